@@ -1,0 +1,127 @@
+// Reading results files: Open + ReadFrames of a 1,000,000-record version-19 file beside a single read()
+// of the same (page-cached) bytes, and the cost of following a growing file.
+//   Target: the reader takes at most 150 ms and at least a quarter of the single read's throughput.
+//   Growing file: a call finding nothing new costs one size query; k new records cost O(k).
+#include "results/ZebFileSource.h"
+
+#include "tests/support/ResultsFileWriter.h"
+#include "tests/support/TempDirectory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<uint8_t> RecordBytes(uint32_t first, uint32_t count)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(count) * ResultsRecordSize);
+    for (TFixtureRecord record : NumberedFixtureRecords(first, count)) {
+        record.Red = uint8_t(record.FrameNumber % 60);
+        record.PictureRef = 16 + uint64_t(record.FrameNumber) * 1000;
+        const std::vector<uint8_t> one = FixtureRecordBytes(record, 19);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+// A results file of `records` records, written once per size for the whole run.
+const std::string& ResultsFile(uint32_t records)
+{
+    static TTempDirectory dir;
+    static std::map<uint32_t, std::string> files;
+    auto [it, added] = files.try_emplace(records, dir.File("set" + std::to_string(records) + ".vxr"));
+    if (added) {
+        WriteFixtureBytes(it->second, FixtureHeaderBytes(TFixtureHeader{}));
+        AppendFixtureBytes(it->second, RecordBytes(0, records));
+    }
+    return it->second;
+}
+
+constexpr uint32_t MillionRecords = 1000000;
+
+void BM_OpenAndReadFrames(benchmark::State& state)
+{
+    const std::string& path = ResultsFile(MillionRecords);
+    for (auto _ : state) {
+        TResults results;
+        TzebFileSource source(path, &results);
+        if (!source.Open())
+            state.SkipWithError("open failed");
+        source.ReadFrames();
+        if (results.GetCount() != int32_t(MillionRecords))
+            state.SkipWithError("records missing");
+        benchmark::DoNotOptimize(results.GetFrame(MillionRecords - 1));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ResultsHeaderSize + MillionRecords * ResultsRecordSize));
+}
+BENCHMARK(BM_OpenAndReadFrames)->Unit(benchmark::kMillisecond);
+
+// The reference: the same file with one read() into memory that is already allocated and touched.
+void BM_SingleRead(benchmark::State& state)
+{
+    const std::string& path = ResultsFile(MillionRecords);
+    const size_t size = ResultsHeaderSize + size_t(MillionRecords) * ResultsRecordSize;
+    std::vector<uint8_t> buffer(size, 1);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const ssize_t got = ::read(fd, buffer.data(), size);
+        ::close(fd);
+        if (got != ssize_t(size))
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+BENCHMARK(BM_SingleRead)->Unit(benchmark::kMillisecond);
+
+// A reader that has taken every record of a file of state.range(0) records asks again.
+void BM_ReadFramesNothingNew(benchmark::State& state)
+{
+    const std::string& path = ResultsFile(uint32_t(state.range(0)));
+    TResults results;
+    TzebFileSource source(path, &results);
+    source.Open();
+    source.ReadFrames();
+    for (auto _ : state)
+        source.ReadFrames();
+}
+BENCHMARK(BM_ReadFramesNothingNew)->Arg(1000)->Arg(MillionRecords);
+
+// A file of state.range(0) records grows by state.range(1) records before each ReadFrames.
+void BM_ReadFramesAfterGrowth(benchmark::State& state)
+{
+    TTempDirectory dir;
+    const std::string path = dir.File("growing.vxr");
+    const uint32_t initial = uint32_t(state.range(0));
+    const uint32_t step = uint32_t(state.range(1));
+    WriteFixtureBytes(path, FixtureHeaderBytes(TFixtureHeader{}));
+    AppendFixtureBytes(path, RecordBytes(0, initial));
+    TResults results;
+    TzebFileSource source(path, &results);
+    source.Open();
+    source.ReadFrames();
+    uint32_t written = initial;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppendFixtureBytes(path, RecordBytes(written, step));
+        written += step;
+        state.ResumeTiming();
+        source.ReadFrames();
+    }
+    if (source.FrameCount() != written)
+        state.SkipWithError("records missing");
+    state.SetItemsProcessed(int64_t(state.iterations()) * step);
+}
+BENCHMARK(BM_ReadFramesAfterGrowth)
+    ->Args({1000, 10})
+    ->Args({MillionRecords, 10})
+    ->Args({1000, 1000})
+    ->Args({MillionRecords, 1000})
+    ->Iterations(300);
+
+} // namespace

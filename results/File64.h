@@ -1,0 +1,55 @@
+#pragma once
+// A file with 64-bit positions and sizes over an operating-system handle; every read and write of the
+// results, pictures and mask files goes through it. Files are opened without locks, so that the
+// analyser can go on appending to a file while it is read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TFile64 {
+public:
+    // Open modes: fmCreate creates (or empties) a file for reading and writing; other values hold the
+    // access in their low two bits (0 read, 1 write, 2 read-write) and sharing flags, which this
+    // platform does not enforce.
+    static constexpr uint16_t fmCreate = 0xFFFF;
+    static constexpr uint16_t fmOpenReadShareDenyNone = 0x40;
+    static constexpr uint16_t fmOpenReadWriteShareDenyNone = 0x42;
+
+    enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+    // Error becomes true when the file could not be opened; the object exists either way.
+    TFile64(const std::string& FileName, uint16_t Mode, bool& Error);
+    virtual ~TFile64();
+    TFile64(const TFile64&) = delete;
+    TFile64& operator=(const TFile64&) = delete;
+
+    const std::string& Filename() const { return FFilename; }
+    int32_t Handle() const { return FHandle; }
+
+    // The new position, or -1 on failure.
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin);
+    int64_t Position() { return Seek(0, soCurrent); }
+    void SetPosition(int64_t Position) { Seek(Position, soBeginning); }
+    // The file's length now; -1 without a valid handle. Leaves the position alone.
+    int64_t Size() const;
+    // Cuts the file or extends it with zero bytes; raises EWriteError "Stream write error" on failure.
+    virtual void SetSize(int64_t NewSize);
+    // Preallocation step in mebibytes for Write; 0 turns it off.
+    void SetChunkSize(int64_t ChunkSize) { FChunkSize = ChunkSize; }
+
+    // Reads up to Count bytes at the position; fewer is no error. An operating-system failure gives 0.
+    int32_t Read(void* Buffer, int32_t Count);
+    // Reads exactly Count bytes at the position or raises EReadError "Stream read error".
+    void ReadBuffer(void* Buffer, int32_t Count);
+    // Reads up to Count bytes at Offset without moving the position; fewer is no error, a failure gives 0.
+    int64_t ReadAt(int64_t Offset, void* Buffer, size_t Count) const;
+    // Writes at the position and gives the bytes written (0 on failure). With a chunk size set, a write
+    // that would pass the allocated size first extends the file by that many mebibytes.
+    int32_t Write(const void* Buffer, int32_t Count);
+
+private:
+    std::string FFilename;
+    int32_t FHandle = -1;
+    int64_t FAllocatedSize = 0;
+    int64_t FChunkSize = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Formats a text with placeholders the way Pascal's Format does, so that texts and their translations
+// keep the placeholders translators already know:
+//   %[index:][-][width][.precision]type   with type d, u, x, e, f, s (upper or lower case), and %% for "%".
+// width and precision may be "*" (taken from the next integer argument). An index ("%1:s") picks the
+// argument; the next placeholder without one takes the argument after it.
+//   d, u   integer; precision = minimum number of digits (zeros inserted after the sign)
+//   x      integer in upper-case hexadecimal; precision = minimum number of digits; a negative value
+//          is shown as its two's complement (8 digits within 32 bits, else 16)
+//   f      floating point, fixed, precision decimals (2 when none is given)
+//   e      floating point, "d.ddddE+ddd" with precision significant digits (15 when none is given)
+//   s      text; precision = maximum number of bytes kept
+// Halves are rounded away from zero in the decimal digits (0.125 with "%.2f" gives "0.13"), and a value
+// that rounds to zero shows no minus sign. The decimal separator is always ".".
+// Arguments must match their placeholders as in Pascal: an integer for %f, or a text for %d, is an error.
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// A placeholder that is malformed, lacks its argument or does not fit it. The message names the format.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TFormatArg {
+public:
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    TFormatArg(T value) : FValue(static_cast<std::int64_t>(value)) {}
+    template <std::floating_point T>
+    TFormatArg(T value) : FValue(static_cast<double>(value)) {}
+    TFormatArg(const char* value) : FValue(std::string(value)) {}
+    TFormatArg(std::string_view value) : FValue(std::string(value)) {}
+    TFormatArg(const std::string& value) : FValue(value) {}
+
+    const std::int64_t* AsInteger() const { return std::get_if<std::int64_t>(&FValue); }
+    const double* AsFloat() const { return std::get_if<double>(&FValue); }
+    const std::string* AsText() const { return std::get_if<std::string>(&FValue); }
+
+private:
+    std::variant<std::int64_t, double, std::string> FValue;
+};
+
+std::string PascalFormat(std::string_view format, std::span<const TFormatArg> args);
+std::string PascalFormat(std::string_view format, std::initializer_list<TFormatArg> args);

@@ -1,0 +1,108 @@
+#include "settings/Settings.h"
+
+#include "settings/IniFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+const std::string ApplicationTitle = "KorvanZeb Viewer";
+const std::string SettingsFileName = "com.tavlin.kzebviewer.ini";
+
+std::optional<std::string>& SystemDirectoryOverride()
+{
+    static std::optional<std::string> directory;
+    return directory;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Writes "1" to TEST/ReadOnly, which rewrites (or creates) the file; any error means "not writable".
+bool WriteTest(const std::string& fileName)
+{
+    try {
+        TIniFile(fileName).WriteString("TEST", "ReadOnly", "1");
+        return true;
+    } catch (const EIniFileError&) {
+        return false;
+    }
+}
+
+// Runs one read or write step whose failure must not stop the others.
+template <typename Step>
+void IgnoringFileErrors(Step step)
+{
+    try {
+        step();
+    } catch (const EIniFileError&) {
+    }
+}
+
+} // namespace
+
+std::string PerUserConfigDirectory()
+{
+    std::string base = Environment("XDG_CONFIG_HOME");
+    if (base.empty())
+        base = Environment("HOME") + "/.config/";
+    else if (base.back() != '/')
+        base += '/';
+    return base + ApplicationTitle + "/";
+}
+
+std::string SystemConfigDirectory()
+{
+    return SystemDirectoryOverride().value_or("/etc/" + ApplicationTitle + "/");
+}
+
+void OverrideSystemConfigDirectory(std::string directory)
+{
+    SystemDirectoryOverride() = std::move(directory);
+}
+
+std::string PerUserSettingsFileName()
+{
+    return PerUserConfigDirectory() + SettingsFileName;
+}
+
+std::string SystemSettingsFileName()
+{
+    return SystemConfigDirectory() + SettingsFileName;
+}
+
+void TSettings::Load()
+{
+    FReadOnly = !WriteTest(PerUserSettingsFileName());
+    IgnoringFileErrors([this] {
+        LastOpenDirectory = TIniFile(PerUserSettingsFileName()).ReadString("STATE", "LastOpenDirectory", LastOpenDirectory);
+    });
+    FAdminUser = WriteTest(SystemSettingsFileName());
+    IgnoringFileErrors([this] {
+        SDLegacy = TIniFile(SystemSettingsFileName()).ReadBool("ANALYSIS", "SDLegacyAnalysis", SDLegacy);
+    });
+}
+
+void TSettings::Save()
+{
+    IgnoringFileErrors([this] {
+        TIniFile(PerUserSettingsFileName()).WriteString("STATE", "LastOpenDirectory", LastOpenDirectory);
+    });
+    if (FAdminUser) {
+        IgnoringFileErrors([this] { TIniFile(SystemSettingsFileName()).WriteBool("ANALYSIS", "SDLegacyAnalysis", SDLegacy); });
+    }
+}
+
+std::string GetOpenResultFileNames()
+{
+    TIniFile ini(PerUserSettingsFileName());
+    std::string names = ini.ReadString("OPEN_RESULT", "Filename", "");
+    std::replace(names.begin(), names.end(), '|', '\n');
+    ini.WriteString("OPEN_RESULT", "Filename", "");
+    return names;
+}

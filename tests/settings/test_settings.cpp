@@ -1,0 +1,182 @@
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+
+#include "SettingsTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public SettingsTestEnvironment {
+protected:
+    std::filesystem::path UserFile() const { return PerUserSettingsFileName(); }
+    std::filesystem::path SystemFile() const { return SystemSettingsFileName(); }
+};
+
+TEST_F(SettingsTest, ConfigurationDirectoriesFollowTheEnvironment)
+{
+    struct {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    } const cases[] = {
+        {"/x/cfg", "/h", "/x/cfg/KorvanZeb Viewer/"},
+        {"/x/cfg/", "/h", "/x/cfg/KorvanZeb Viewer/"},
+        {"", "/h", "/h/.config/KorvanZeb Viewer/"},
+    };
+    for (const auto& c : cases) {
+        setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(PerUserConfigDirectory(), c.expected) << "XDG_CONFIG_HOME=" << c.xdg;
+        EXPECT_EQ(PerUserSettingsFileName(), std::string(c.expected) + "com.tavlin.kzebviewer.ini");
+    }
+}
+
+TEST_F(SettingsTest, FirstStartCreatesThePerUserFileWithTheWriteTest)
+{
+    InitialiseLanguages();
+    TSettings settings;
+    EXPECT_TRUE(settings.ReadOnly());
+    settings.Load();
+    EXPECT_FALSE(settings.ReadOnly());
+    EXPECT_EQ(settings.LastOpenDirectory, "");
+    EXPECT_EQ(ReadText(UserFile()), "[TEST]\nReadOnly=1\n");
+    // The system-wide folder is never created by the viewer.
+    EXPECT_FALSE(settings.AdminUser());
+    EXPECT_FALSE(std::filesystem::exists(SystemFile().parent_path()));
+    EXPECT_FALSE(settings.ShowCautionBand);
+}
+
+TEST_F(SettingsTest, BooleanReadTrueOnlyWhenTheValueBeginsWithOne)
+{
+    struct {
+        const char* line; // nullptr: no key at all
+        bool defaultValue;
+        bool expected;
+    } const cases[] = {
+        {"SDLegacyAnalysis=1", false, true},   {"SDLegacyAnalysis=10", false, true}, {"SDLegacyAnalysis=1abc", false, true},
+        {"SDLegacyAnalysis=0", true, false},   {"SDLegacyAnalysis=true", true, false}, {"SDLegacyAnalysis=yes", true, false},
+        {"SDLegacyAnalysis= 1", false, true},  {"SDLegacyAnalysis=", true, true},    {"SDLegacyAnalysis=", false, false},
+        {nullptr, true, true},                 {nullptr, false, false},              {"sdlegacyanalysis=1", false, true},
+    };
+    for (const auto& c : cases) {
+        WriteText(SystemFile(), std::string("[ANALYSIS]\n") + (c.line ? c.line : "Other=1") + "\n");
+        TSettings settings;
+        settings.SDLegacy = c.defaultValue;
+        settings.Load();
+        EXPECT_EQ(settings.SDLegacy, c.expected) << (c.line ? c.line : "(no key)") << " default " << c.defaultValue;
+        EXPECT_TRUE(settings.AdminUser());
+    }
+}
+
+TEST_F(SettingsTest, BooleansAreWrittenAsOneAndZero)
+{
+    InitialiseLanguages();
+    for (const bool value : {true, false}) {
+        TIniFile(UserFile()).WriteBool("S", "B", value);
+        EXPECT_EQ(ReadText(UserFile()), std::string("[S]\nB=") + (value ? "1" : "0") + "\n");
+    }
+}
+
+TEST_F(SettingsTest, ValuesSurviveLoadAndSaveUnchanged)
+{
+    const std::string user = "; kept comment\n[state]\nlastopendirectory=/data/Größe a=b;c #x/\nOther=keep\n\n"
+                             "[OPEN_RESULT]\n\n[INTERNATIONALISATION]\nLanguage=jp\nFallbackLanguage=jp\n";
+    const std::string system = "[ANALYSIS]\nSDLegacyAnalysis=1\nMachine=xyz\n";
+    WriteText(UserFile(), user);
+    WriteText(SystemFile(), system);
+
+    TSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.LastOpenDirectory, "/data/Größe a=b;c #x/");
+    EXPECT_TRUE(settings.SDLegacy);
+    EXPECT_TRUE(settings.AdminUser());
+    settings.Save();
+
+    TSettings again;
+    again.Load();
+    EXPECT_EQ(again.LastOpenDirectory, settings.LastOpenDirectory);
+    EXPECT_TRUE(again.SDLegacy);
+    const std::string userAfter = ReadText(UserFile());
+    for (const char* kept : {"; kept comment", "lastopendirectory=/data/Größe a=b;c #x/", "Other=keep", "[OPEN_RESULT]",
+                             "Language=jp", "FallbackLanguage=jp", "[TEST]", "ReadOnly=1"})
+        EXPECT_NE(userAfter.find(kept), std::string::npos) << kept << " lost from:\n" << userAfter;
+    EXPECT_EQ(ReadText(SystemFile()), system + "\n\n[TEST]\nReadOnly=1\n");
+}
+
+TEST_F(SettingsTest, EmptyValueRemovesTheKeyAndKeepsTheSection)
+{
+    WriteText(UserFile(), "[STATE]\nLastOpenDirectory=/a\n");
+    TIniFile(UserFile()).WriteString("STATE", "LastOpenDirectory", "");
+    EXPECT_EQ(ReadText(UserFile()), "[STATE]\n");
+    TIniFile(UserFile()).WriteString("MISSING", "Key", "");
+    EXPECT_EQ(ReadText(UserFile()), "[STATE]\n");
+}
+
+TEST_F(SettingsTest, UnwritableSystemFileLeavesAdminUserFalseAndItUntouched)
+{
+    // A folder where the system-wide file should be: it can be neither read nor written, even by root.
+    std::filesystem::create_directories(SystemFile());
+    InitialiseLanguages();
+    TSettings settings;
+    settings.SDLegacy = true;
+    settings.Load();
+    EXPECT_FALSE(settings.AdminUser());
+    EXPECT_TRUE(settings.SDLegacy); // unreadable: the default stays
+    settings.Save();
+    EXPECT_TRUE(std::filesystem::is_directory(SystemFile()));
+}
+
+TEST_F(SettingsTest, UnreadablePerUserFileGivesReadOnlyAndDefaultsAndSaveReturns)
+{
+    std::filesystem::create_directories(UserFile());
+    WriteText(SystemFile(), "[ANALYSIS]\nSDLegacyAnalysis=1\n");
+    TSettings settings;
+    settings.LastOpenDirectory = "/default";
+    settings.Load();
+    EXPECT_TRUE(settings.ReadOnly());
+    EXPECT_EQ(settings.LastOpenDirectory, "/default");
+    EXPECT_TRUE(settings.SDLegacy); // the other file is still read
+    settings.SDLegacy = false;
+    settings.Save(); // returns; the system-wide file is still written
+    EXPECT_EQ(ReadText(SystemFile()), "[ANALYSIS]\nSDLegacyAnalysis=0\n\n\n[TEST]\nReadOnly=1\n");
+}
+
+TEST_F(SettingsTest, ReadOnlyPerUserFileGivesReadOnly)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file; the folder case above covers it";
+    WriteText(UserFile(), "[STATE]\nLastOpenDirectory=/kept\n");
+    std::filesystem::permissions(UserFile(), std::filesystem::perms::owner_read);
+    TSettings settings;
+    settings.Load();
+    EXPECT_TRUE(settings.ReadOnly());
+    EXPECT_EQ(settings.LastOpenDirectory, "/kept");
+    settings.Save();
+}
+
+TEST_F(SettingsTest, HandOffListIsReturnedOnceAndRemoved)
+{
+    WriteText(UserFile(), "[OPEN_RESULT]\nFilename=/a/one.vxr|two words.vxr|/b/three.vxr\n[STATE]\nLastOpenDirectory=/x\n");
+    EXPECT_EQ(GetOpenResultFileNames(), "/a/one.vxr\ntwo words.vxr\n/b/three.vxr");
+    EXPECT_EQ(ReadText(UserFile()), "[OPEN_RESULT]\n\n\n[STATE]\nLastOpenDirectory=/x\n");
+    EXPECT_EQ(GetOpenResultFileNames(), "");
+}
+
+TEST_F(SettingsTest, HandOffWithoutSectionRewritesTheFileUnchanged)
+{
+    const std::string text = "[STATE]\nLastOpenDirectory=/x\n";
+    WriteText(UserFile(), text);
+    const auto before = std::filesystem::last_write_time(UserFile());
+    std::filesystem::last_write_time(UserFile(), before - std::chrono::hours(1));
+    EXPECT_EQ(GetOpenResultFileNames(), "");
+    EXPECT_EQ(ReadText(UserFile()), text);
+    EXPECT_GT(std::filesystem::last_write_time(UserFile()), before - std::chrono::hours(1));
+}
+
+TEST_F(SettingsTest, HandOffErrorsReachTheCaller)
+{
+    std::filesystem::create_directories(UserFile());
+    EXPECT_THROW(GetOpenResultFileNames(), EIniFileError);
+}
+
+} // namespace

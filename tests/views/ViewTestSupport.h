@@ -1,0 +1,29 @@
+#pragma once
+// What the view tests share: one QApplication for the whole test program (fonts and widgets need it)
+// and reading painted pixels as $00BBGGRR colour values, the way the views name their colours.
+#include "results/Colour.h"
+
+#include <QApplication>
+#include <QImage>
+
+inline void EnsureQtApplication()
+{
+    static int argc = 1;
+    static char name[] = "kzeb-view-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        static QApplication application(argc, argv);
+}
+
+inline TColour PixelAt(const QImage& image, int x, int y)
+{
+    const QRgb rgb = image.pixel(x, y);
+    return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+inline QImage BlankImage(int width, int height, TColour fill = MakeColour(255, 255, 255))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
+    return image;
+}
