@@ -1,7 +1,8 @@
 // Reading results files: Open + ReadFrames of a 1,000,000-record version-19 file beside a single read()
 // of the same (page-cached) bytes, and the cost of following a growing file.
 //   Target: the reader takes at most 150 ms and at least a quarter of the single read's throughput.
-//   Growing file: a call finding nothing new costs one size query; k new records cost O(k).
+//   Growing file: a call finding nothing new costs one size query; k new records cost O(k), also when
+//   the writer has preallocated zeros after them.
 #include "results/ZebFileSource.h"
 
 #include "tests/support/ResultsFileWriter.h"
@@ -91,6 +92,26 @@ void BM_ReadFramesNothingNew(benchmark::State& state)
         source.ReadFrames();
 }
 BENCHMARK(BM_ReadFramesNothingNew)->Arg(1000)->Arg(MillionRecords);
+
+// The analyser preallocates a mebibyte of zeros after the last record it wrote: the reader holds that
+// record back (its successor reads as zeros) and must not read the whole zero tail on each call.
+void BM_ReadFramesHeldBackByZeroTail(benchmark::State& state)
+{
+    TTempDirectory dir;
+    const std::string path = dir.File("preallocated.vxr");
+    WriteFixtureBytes(path, FixtureHeaderBytes(TFixtureHeader{}));
+    AppendFixtureBytes(path, RecordBytes(0, 1000));
+    AppendFixtureBytes(path, std::vector<uint8_t>(1 << 20, 0));
+    TResults results;
+    TzebFileSource source(path, &results);
+    source.Open();
+    source.ReadFrames();
+    for (auto _ : state)
+        source.ReadFrames();
+    if (source.FrameCount() != 999)
+        state.SkipWithError("wrong records taken");
+}
+BENCHMARK(BM_ReadFramesHeldBackByZeroTail);
 
 // A file of state.range(0) records grows by state.range(1) records before each ReadFrames.
 void BM_ReadFramesAfterGrowth(benchmark::State& state)

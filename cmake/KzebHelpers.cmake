@@ -24,8 +24,8 @@ function(kzeb_link name)
 endfunction()
 
 # One GoogleTest executable per test source, so that one unfinished test file never blocks the others.
-# Tests run from the build tree's root, with the offscreen Qt platform; KZEB_SOURCE_DIR lets a test
-# find files of the source tree (the .po files of languages/, fuzz regressions).
+# Tests run from the build tree's root, with the offscreen Qt platform; the macro KZEB_SOURCE_DIR lets a
+# test find files of the source tree (the .po files of languages/).
 function(kzeb_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -33,9 +33,10 @@ function(kzeb_add_tests dir)
     get_filename_component(name "${src}" NAME_WE)
     add_executable(${name} "${src}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE KZEB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZEB_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()

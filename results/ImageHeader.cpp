@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 int64_t ImageDataSize(uint8_t Format, int64_t Width, int64_t Height)
 {
@@ -213,6 +214,10 @@ void YUV420PlanarToRGB24(const TImageHeader& Src, TImageHeader& Dest)
     const uint8_t* vPlane = Src.Format() == pfYV12 ? firstChroma : secondChroma;
     const int64_t chromaWidth = width / 2;
     const int64_t chromaHeight = height / 2;
+    // Two luma rows share a chroma row: the terms of its even and odd pixels are worked out once.
+    std::vector<TChromaTerms> evenTerms(static_cast<size_t>(chromaWidth));
+    std::vector<TChromaTerms> oddTerms(static_cast<size_t>(chromaWidth));
+    int64_t termsRow = -1;
     for (int64_t row = 0; row < height; ++row) {
         const uint8_t* luma = Src.Data() + row * width;
         uint8_t* out = Dest.Data() + row * width * 3;
@@ -221,20 +226,27 @@ void YUV420PlanarToRGB24(const TImageHeader& Src, TImageHeader& Dest)
             continue;
         }
         const int64_t chromaRow = std::min(row / 2, chromaHeight - 1);
-        const uint8_t* u = uPlane + chromaRow * chromaWidth;
-        const uint8_t* v = vPlane + chromaRow * chromaWidth;
-        const int64_t last = chromaWidth - 1;
-        const bool lastRowOfPlane = chromaRow == chromaHeight - 1;
-        const int32_t uAfterRow = lastRowOfPlane ? u[last] : u[chromaWidth];
-        const int32_t vAfterRow = lastRowOfPlane ? v[last] : v[chromaWidth];
-        for (int64_t k = 0; k < last; ++k) {
-            StorePixel(out + 6 * k, luma[2 * k], u[k], v[k]);
-            StorePixel(out + 6 * k + 3, luma[2 * k + 1], (u[k] + u[k + 1]) >> 1, (v[k] + v[k + 1]) >> 1);
+        if (chromaRow != termsRow) {
+            const uint8_t* u = uPlane + chromaRow * chromaWidth;
+            const uint8_t* v = vPlane + chromaRow * chromaWidth;
+            const int64_t last = chromaWidth - 1;
+            const bool lastRowOfPlane = chromaRow == chromaHeight - 1;
+            const int32_t uAfterRow = lastRowOfPlane ? u[last] : u[chromaWidth];
+            const int32_t vAfterRow = lastRowOfPlane ? v[last] : v[chromaWidth];
+            for (int64_t k = 0; k < last; ++k) {
+                evenTerms[k] = ChromaTerms(u[k], v[k]);
+                oddTerms[k] = ChromaTerms((u[k] + u[k + 1]) >> 1, (v[k] + v[k + 1]) >> 1);
+            }
+            evenTerms[last] = ChromaTerms(u[last], v[last]);
+            oddTerms[last] = ChromaTerms((u[last] + uAfterRow) >> 1, (v[last] + vAfterRow) >> 1);
+            termsRow = chromaRow;
         }
-        StorePixel(out + 6 * last, luma[2 * last], u[last], v[last]);
-        StorePixel(out + 6 * last + 3, luma[2 * last + 1], (u[last] + uAfterRow) >> 1, (v[last] + vAfterRow) >> 1);
+        for (int64_t k = 0; k < chromaWidth; ++k) {
+            StorePixel(out + 6 * k, luma[2 * k], evenTerms[k]);
+            StorePixel(out + 6 * k + 3, luma[2 * k + 1], oddTerms[k]);
+        }
         if (width % 2 != 0)
-            StorePixel(out + 3 * (width - 1), luma[width - 1], u[last], v[last]);
+            StorePixel(out + 3 * (width - 1), luma[width - 1], evenTerms[chromaWidth - 1]);
     }
 }
 

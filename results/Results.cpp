@@ -1,6 +1,9 @@
 #include "results/Results.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -16,44 +19,82 @@ bool IsIncident(const TResultsFrame* frame)
     return TResults::GetFrameState(frame) != FrameStatePass;
 }
 
-// Failing traces of one frame as bits: luminance, red, spatial, extended.
-uint32_t FailingTraces(const TResultsFrame& frame)
-{
-    return uint32_t(frame.Luminance >= FailThreshold) | uint32_t(frame.Red >= FailThreshold) << 1
-        | uint32_t(frame.Spatial >= FailThreshold) << 2 | uint32_t(frame.Extended != 0) << 3;
-}
+// Counts consecutive frames into the statistics. `previousFailing` holds the failing traces of the
+// frame counted before them (0 when none was counted: the first frame is compared with nothing) and
+// becomes the last one's. A recount runs over every frame of the range on each mark change, and the
+// reader counts every frame it takes, so the loop has no branch: the four 16-bit trace values of a
+// frame (red, luminance, spatial, extended, adjacent in the record) are compared as one vector, and each
+// statistic is a 16-bit lane of a counter vector, emptied into the statistics after at most MaxSpan
+// frames.
+class TSpanCounter {
+public:
+    static constexpr size_t MaxSpan = 65535;
 
-// The bands of one trace value: 300..699, 500..699 and 700 or more.
-void CountBands(int value, int32_t& band30, int32_t& band50, int32_t& band70)
-{
-    band30 += unsigned(value - CautionThreshold) < unsigned(HighBandThreshold - CautionThreshold);
-    band50 += unsigned(value - FailThreshold) < unsigned(HighBandThreshold - FailThreshold);
-    band70 += value >= HighBandThreshold;
-}
-
-// Counts one frame; `previousFailing` holds the failing traces of the frame counted before it (0 for
-// the first frame, which is compared with nothing) and becomes this frame's. A recount runs over every
-// frame of the range on each mark change, so a passing frame (most of them) takes one test, and the
-// others are counted without branches on their values.
-void CountFrame(TRangeStatistics& s, const TResultsFrame& frame, uint32_t& previousFailing)
-{
-    if (std::max({frame.Red, frame.Luminance, frame.Spatial}) < CautionThreshold && frame.Extended == 0) {
-        previousFailing = 0;
-        return;
+    static void Count(const TResultsFrame* frames, size_t count, TRangeStatistics& s, TFailingTraces& previousFailing)
+    {
+        // Limits to pass per lane; the extended lane takes no band and fails on any non-zero value.
+        constexpr TTraces cautionLimit = {CautionThreshold - 1, CautionThreshold - 1, CautionThreshold - 1, INT16_MAX};
+        constexpr TTraces failLimit = {FailThreshold - 1, FailThreshold - 1, FailThreshold - 1, INT16_MAX};
+        constexpr TTraces highLimit = {HighBandThreshold - 1, HighBandThreshold - 1, HighBandThreshold - 1, INT16_MAX};
+        constexpr TMask extendedLane = {0, 0, 0, 0xFFFF};
+        // Frames from 300, from 500 (in the extended lane: failing frames) and from 700; fail onsets.
+        TCounts at300, at500, at700, onsets;
+        TMask anyFailing = {};
+        TMask previous = std::bit_cast<TMask>(previousFailing);
+        for (size_t i = 0; i < count; ++i) {
+            TTraces values;
+            std::memcpy(&values, &frames[i].Red, sizeof values);
+            const TMask failing = TMask(values > failLimit) | (TMask(values != 0) & extendedLane);
+            at300.Add(TMask(values > cautionLimit));
+            at500.Add(failing);
+            at700.Add(TMask(values > highLimit));
+            onsets.Add(failing & ~previous);
+            anyFailing |= failing;
+            previous = failing;
+        }
+        previousFailing = std::bit_cast<TFailingTraces>(previous);
+        AddBands(at300.Lane(0), at500.Lane(0), at700.Lane(0), s.FRedBand30, s.FRedBand50, s.FRedBand70);
+        AddBands(at300.Lane(1), at500.Lane(1), at700.Lane(1), s.FLumBand30, s.FLumBand50, s.FLumBand70);
+        AddBands(at300.Lane(2), at500.Lane(2), at700.Lane(2), s.FSpatialBand30, s.FSpatialBand50, s.FSpatialBand70);
+        s.FExtendedFailFrames += at500.Lane(3);
+        s.FRedFailOnsets += onsets.Lane(0);
+        s.FLumFailOnsets += onsets.Lane(1);
+        s.FSpatialFailOnsets += onsets.Lane(2);
+        s.FExtendedFailOnsets += onsets.Lane(3);
+        s.FAnyFail = s.FAnyFail || std::bit_cast<uint64_t>(anyFailing) != 0;
     }
-    CountBands(frame.Red, s.FRedBand30, s.FRedBand50, s.FRedBand70);
-    CountBands(frame.Luminance, s.FLumBand30, s.FLumBand50, s.FLumBand70);
-    CountBands(frame.Spatial, s.FSpatialBand30, s.FSpatialBand50, s.FSpatialBand70);
-    s.FExtendedFailFrames += frame.Extended != 0;
-    const uint32_t failing = FailingTraces(frame);
-    const uint32_t onsets = failing & ~previousFailing;  // where a trace's verdict becomes FAIL
-    s.FLumFailOnsets += onsets & 1;
-    s.FRedFailOnsets += onsets >> 1 & 1;
-    s.FSpatialFailOnsets += onsets >> 2 & 1;
-    s.FExtendedFailOnsets += onsets >> 3 & 1;
-    s.FAnyFail = s.FAnyFail || failing != 0;
-    previousFailing = failing;
-}
+
+private:
+    // Per lane: red, luminance, spatial, extended. A comparison of TTraces gives all ones in the lanes
+    // where it holds.
+    using TTraces = int16_t __attribute__((vector_size(8)));
+    using TMask = uint16_t __attribute__((vector_size(8)));
+    static_assert(sizeof(TMask) == sizeof(TFailingTraces));
+    static_assert(offsetof(TResultsFrame, Luminance) == offsetof(TResultsFrame, Red) + 2
+                  && offsetof(TResultsFrame, Spatial) == offsetof(TResultsFrame, Red) + 4
+                  && offsetof(TResultsFrame, Extended) == offsetof(TResultsFrame, Red) + 6);
+
+    // Four 16-bit counts, one per lane (a span is at most MaxSpan frames).
+    class TCounts {
+    public:
+        void Add(TMask mask) { FCounts -= mask; }  // all ones is -1 modulo 2^16
+        int32_t Lane(int lane) const { return int32_t(FCounts[lane]); }
+
+    private:
+        TMask FCounts = {};
+    };
+
+    // Bands 300..699, 500..699 and >= 700 from the frames at or above each limit.
+    static void AddBands(int32_t from300, int32_t from500, int32_t from700, int32_t& band30, int32_t& band50, int32_t& band70)
+    {
+        band30 += from300 - from700;
+        band50 += from500 - from700;
+        band70 += from700;
+    }
+};
+
+// Frames are counted at most one storage block at a time.
+static_assert(TChunkedArray<TResultsFrame>::BlockSize <= TSpanCounter::MaxSpan);
 
 } // namespace
 
@@ -112,14 +153,25 @@ const TResultsFrame* TResults::GetFrameUnlocked(uint32_t index) const
 
 void TResults::AddFrame(const TResultsFrame& frame)
 {
-    auto guard = LockGuard();
+    AppendFrames(1, [&frame](TResultsFrame* frames, size_t) { *frames = frame; });
+}
+
+TResultsFrame* TResults::SpaceForFrames(uint32_t wanted, size_t& room)
+{
     try {
-        FFrames.Append(frame).FrameNumber = FCount;
+        return FFrames.SpaceAtEnd(wanted, room);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Out of memory. Could not store result.");
     }
-    CountFrame(*this, frame, FPreviousFailing);
-    ++FCount;
+}
+
+void TResults::CountWrittenFrames(TResultsFrame* frames, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        frames[i].FrameNumber = FCount + int32_t(i);
+    TSpanCounter::Count(frames, count, *this, FPreviousFailing);
+    FFrames.Extend(count);
+    FCount += int32_t(count);
     FRangeEnd = FCount - 1;
 }
 
@@ -158,12 +210,9 @@ void TResults::Recalculate()
     const int64_t last = std::min<int64_t>(FRangeEnd, int64_t(FCount) - 1);
     if (first > last)
         return;
-    TRangeStatistics counted;  // a local, so the loop keeps the counters in registers
-    uint32_t previousFailing = 0;
-    FFrames.ForEach(size_t(first), size_t(last) + 1,
-                    [&](const TResultsFrame& frame) { CountFrame(counted, frame, previousFailing); });
-    static_cast<TRangeStatistics&>(*this) = counted;
-    FPreviousFailing = previousFailing;
+    FFrames.ForEachSpan(size_t(first), size_t(last) + 1, [this](const TResultsFrame* frames, size_t count) {
+        TSpanCounter::Count(frames, count, *this, FPreviousFailing);
+    });
 }
 
 template <typename IsWanted>

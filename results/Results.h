@@ -1,6 +1,7 @@
 #pragma once
 // One results file held in memory: the header values, the per-frame records, and the statistics of the
 // counted (marked) range of frames, all behind one re-entrant lock.
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -21,7 +22,8 @@ inline constexpr FrameState FrameStateCaution = 1;
 inline constexpr FrameState FrameStateFail = 2;
 
 #pragma pack(push, 1)
-// One frame's record as the result set holds it.
+// One frame's record as the result set holds it. Packed, so its fields are often misaligned: read them
+// by value, never bind a reference to one (gtest's EXPECT_EQ(frame->Red, ...) does; write int(frame->Red)).
 struct TResultsFrame {
     int32_t FrameNumber;  // index of the record in the result set
     uint64_t PictureRef;  // position of the picture entry in the pictures file, 0 = none
@@ -52,6 +54,10 @@ struct TResultsFrame {
 };
 #pragma pack(pop)
 static_assert(sizeof(TResultsFrame) == 58, "a frame record is 58 bytes packed");
+
+// Which traces of a frame fail (red, luminance, spatial, extended), one 16-bit lane each, all ones when
+// the trace fails.
+using TFailingTraces = uint64_t;
 
 // The statistics of a counted range of frames.
 struct TRangeStatistics {
@@ -87,10 +93,34 @@ public:
     // set is destroyed, and the record never changes, so it may be read after the lock is released.
     const TResultsFrame* GetFrame(uint32_t index) const;
     const TResultsFrame* GetFrameUnlocked(uint32_t index) const;
+    // Calls visit(frames, count) for the frames first .. last-1 that exist, in order, a run of
+    // consecutive records at a time (the graph walks up to a million frames a paint). The caller holds
+    // the lock.
+    template <typename Visit>
+    void ForEachFrameSpanUnlocked(uint32_t first, uint32_t last, Visit&& visit) const
+    {
+        FFrames.ForEachSpan(first, std::min<size_t>(last, size_t(FCount)), visit);
+    }
     // Appends a copy numbered by its index and counts it into the statistics; the counted range then
     // ends at this frame. Throws std::runtime_error("Out of memory. Could not store result.") when the
     // record cannot be stored; nothing is added then.
     void AddFrame(const TResultsFrame& frame);
+    // Appends `count` frames as AddFrame would one by one, under one lock and with one statistics pass
+    // per span: fill(frames, n) writes the next n frames in place (every field; the numbering is done
+    // here), in order, until `count` are written. On an allocation failure the frames of the spans
+    // written before stay added and the same std::runtime_error is thrown.
+    template <typename Fill>
+    void AppendFrames(uint32_t count, Fill&& fill)
+    {
+        auto guard = LockGuard();
+        while (count > 0) {
+            size_t room;
+            TResultsFrame* frames = SpaceForFrames(count, room);
+            fill(frames, room);
+            CountWrittenFrames(frames, room);
+            count -= uint32_t(room);
+        }
+    }
 
     void SetRangeStart(int32_t value);
     void SetRangeEnd(int32_t value);
@@ -171,6 +201,10 @@ public:
 
 private:
     void ResetStatistics();
+    // Room for up to `wanted` frames after the last, contiguous (`room` of them).
+    TResultsFrame* SpaceForFrames(uint32_t wanted, size_t& room);
+    // Numbers and counts the `count` frames written into the room given by SpaceForFrames, and adds them.
+    void CountWrittenFrames(TResultsFrame* frames, size_t count);
     template <typename IsWanted>
     uint32_t FindNext(uint32_t frame, IsWanted isWanted) const;
     template <typename IsWanted>
@@ -182,7 +216,7 @@ private:
     mutable std::recursive_mutex FLock;
     // The failing traces of the frame counted last (0 when none was counted since the reset): all that
     // counting the next frame needs to know of it.
-    uint32_t FPreviousFailing = 0;
+    TFailingTraces FPreviousFailing = 0;
     int32_t FCount = 0;
     int32_t FRangeStart = 0, FRangeEnd = 0;
 };

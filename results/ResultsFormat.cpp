@@ -43,6 +43,54 @@ uint8_t TraceByte(int16_t thousandths)
     return uint8_t(thousandths / 100);
 }
 
+// One record decoded; TimeCodes is TTimeCodeUtils or TTimeCodeSequence. Inlined into the loops below, so
+// that a constant `version` leaves none of its tests.
+template <typename TimeCodes>
+[[gnu::always_inline]] inline TResultsFrame DecodeRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TimeCodes& timeCodes)
+{
+    TResultsFrame f{};
+    f.FrameNumber = int32_t(recordIndex);
+    f.Red = TraceValue(record[Rec::Red]);
+    f.Luminance = TraceValue(record[Rec::Luminance]);
+    f.Spatial = TraceValue(record[Rec::Spatial]);
+    f.Extended = record[Rec::Extended];
+    f.PictureRef = ReadLE<uint64_t>(record + Rec::PictureRef);
+    const uint32_t count = ReadLE<uint32_t>(record + (version == 0 ? Rec::TimeCodeV0 : Rec::TimeCode));
+    f.TimeCode = timeCodes.FrameToTimeCode(int32_t(count));
+    if (version >= 4) {
+        f.RedDiagnostic = record[Rec::RedDiagnostic];
+        f.LumDiagnostic = record[Rec::LumDiagnostic];
+    }
+    if (version >= 9) {
+        f.LumArea = record[Rec::LumArea];
+        f.RedArea = record[Rec::RedArea];
+        f.SpatialArea = record[Rec::SpatialArea];
+        f.IRE20Transitions = record[Rec::IRE20Transitions];
+        f.LumContrast = ReadLE<int16_t>(record + Rec::LumContrast);
+        f.RedContrast = ReadLE<int16_t>(record + Rec::RedContrast);
+        f.SpatialContrast = ReadLE<int16_t>(record + Rec::SpatialContrast);
+        f.SceneChanges = ReadLE<int16_t>(record + Rec::SceneChanges);
+        f.LumAreaPair[0] = record[Rec::AreaPairFirst];
+        f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
+        f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
+        f.LumAreaPair[1] = record[Rec::AreaPairSecond];
+        f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
+        f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
+        f.ExtendedWarnings = ReadLE<uint16_t>(record + Rec::ExtendedWarnings);
+    }
+    if (version >= 10) {
+        f.LumDiagnosticEvent = record[Rec::LumDiagnosticEvent];
+        f.RedDiagnosticEvent = record[Rec::RedDiagnosticEvent];
+    }
+    if (version >= 12)
+        f.MaskRef = ReadLE<uint64_t>(record + Rec::MaskRef);
+    if (version >= 16)
+        f.IRE10Transitions = record[Rec::IRE10Transitions];
+    if (version >= 17)
+        f.SubliminalMarker = record[Rec::SubliminalMarker];
+    return f;
+}
+
 } // namespace
 
 std::string ReadTextField(const uint8_t* field, size_t width)
@@ -323,47 +371,20 @@ void EncodeResultsHeader(const TResultsFileHeader& h, uint8_t* out)
 
 TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes)
 {
-    TResultsFrame f{};
-    f.FrameNumber = int32_t(recordIndex);
-    f.Red = TraceValue(record[Rec::Red]);
-    f.Luminance = TraceValue(record[Rec::Luminance]);
-    f.Spatial = TraceValue(record[Rec::Spatial]);
-    f.Extended = record[Rec::Extended];
-    f.PictureRef = ReadLE<uint64_t>(record + Rec::PictureRef);
-    const uint32_t count = ReadLE<uint32_t>(record + (version == 0 ? Rec::TimeCodeV0 : Rec::TimeCode));
-    f.TimeCode = timeCodes.FrameToTimeCode(int32_t(count));
-    if (version >= 4) {
-        f.RedDiagnostic = record[Rec::RedDiagnostic];
-        f.LumDiagnostic = record[Rec::LumDiagnostic];
+    return DecodeRecord(record, version, recordIndex, timeCodes);
+}
+
+void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
+                          TTimeCodeSequence& timeCodes, TResultsFrame* frames)
+{
+    const size_t recordSize = ResultsRecordSizes[version];
+    if (version >= 17) {  // these versions have every field: decode them with the version a constant
+        for (uint32_t i = 0; i < count; ++i)
+            frames[i] = DecodeRecord(records + i * recordSize, MaxResultsFileVersion, firstIndex + i, timeCodes);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            frames[i] = DecodeRecord(records + i * recordSize, version, firstIndex + i, timeCodes);
     }
-    if (version >= 9) {
-        f.LumArea = record[Rec::LumArea];
-        f.RedArea = record[Rec::RedArea];
-        f.SpatialArea = record[Rec::SpatialArea];
-        f.IRE20Transitions = record[Rec::IRE20Transitions];
-        f.LumContrast = ReadLE<int16_t>(record + Rec::LumContrast);
-        f.RedContrast = ReadLE<int16_t>(record + Rec::RedContrast);
-        f.SpatialContrast = ReadLE<int16_t>(record + Rec::SpatialContrast);
-        f.SceneChanges = ReadLE<int16_t>(record + Rec::SceneChanges);
-        f.LumAreaPair[0] = record[Rec::AreaPairFirst];
-        f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
-        f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
-        f.LumAreaPair[1] = record[Rec::AreaPairSecond];
-        f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
-        f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
-        f.ExtendedWarnings = ReadLE<uint16_t>(record + Rec::ExtendedWarnings);
-    }
-    if (version >= 10) {
-        f.LumDiagnosticEvent = record[Rec::LumDiagnosticEvent];
-        f.RedDiagnosticEvent = record[Rec::RedDiagnosticEvent];
-    }
-    if (version >= 12)
-        f.MaskRef = ReadLE<uint64_t>(record + Rec::MaskRef);
-    if (version >= 16)
-        f.IRE10Transitions = record[Rec::IRE10Transitions];
-    if (version >= 17)
-        f.SubliminalMarker = record[Rec::SubliminalMarker];
-    return f;
 }
 
 void EncodeResultsRecord(const TResultsFrame& f, uint32_t frameNumber, const TTimeCodeUtils& timeCodes, uint8_t* out)

@@ -31,7 +31,7 @@ inline constexpr uint8_t VersionOfWord(uint32_t versionWord) { return uint8_t(ve
 inline constexpr uint32_t MakeVersionWord(uint8_t version) { return uint32_t(version) << 24 | ZebFileMagic; }
 
 // Whole records in a file of `fileSize` bytes: a record still being appended is not counted, and a
-// file shorter than its header holds none.
+// file shorter than its header holds none. `version` is at most MaxResultsFileVersion.
 inline constexpr uint32_t WholeRecordCount(int64_t fileSize, uint8_t version)
 {
     const int64_t records = (fileSize - ResultsHeaderSizes[version]) / ResultsRecordSizes[version];
@@ -204,6 +204,10 @@ inline uint32_t RecordFrameNumber(const uint8_t* record) { return ReadLE<uint32_
 // Decodes one record of a file of `version` (ResultsRecordSizes[version] bytes). FrameNumber is the
 // record's index; the stored frame count of the timecode is converted with `timeCodes`.
 TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes);
+// Decodes `count` consecutive records as DecodeResultsRecord does, numbered from `firstIndex`, into
+// frames[0 .. count-1], converting their timecodes with `timeCodes`.
+void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
+                          TTimeCodeSequence& timeCodes, TResultsFrame* frames);
 
 // Encodes a version-19 record (ResultsRecordSize bytes): `frameNumber` at offset 0, trace values div 100
 // (truncated, low byte), the low byte of Extended, the timecode as a frame count of `timeCodes`, the

@@ -395,8 +395,11 @@ bool TResultsSaver::PrepareEntry(TImageHeader& Image, TImageCompressionType Comp
         if (jpeg && (format == pfBGR24 || converted.Format() == pfBGR24)) {
             const TImageHeader& source = format == pfBGR24 ? Image : converted;
             FJpeg.Compress(source.Data(), Entry.Storage, source.Width(), source.Height());
-            format = pfBGR24;
-            kind = ictJPEG;
+            // A stream longer than the raw data (tiny pictures) is not kept: the raw data is stored.
+            if (Entry.Storage.size() < Entry.Size) {
+                format = pfBGR24;
+                kind = ictJPEG;
+            }
         } else if (FCompression != 0 && ZlibCompress(Image.Data(), size_t(Image.DataSize()), Entry.Storage)) {
             // Masks, and pictures of a format JPEG cannot take, are zlib data (or raw when it does not shrink).
             kind = ictZLib;

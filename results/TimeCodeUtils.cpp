@@ -145,3 +145,10 @@ int32_t TTimeCodeUtils::TimeCodeToFrame(uint32_t timeCode) const
     const int32_t ss = int32_t(timeCode >> 8 & 0xFF), ff = int32_t(timeCode & 0xFF);
     return TimeCodeFramesPerSecond(FMode) * ((hh * 60 + mm) * 60 + ss) + ff;
 }
+
+TTimeCodeSequence::TTimeCodeSequence(TTimeCodeUtils& converter)
+    : FConverter(converter),
+      FRate(uint32_t(TimeCodeFramesPerSecond(converter.GetMode()))),
+      FDropped(converter.GetMode() == TCM_2997 ? DF30.Dropped : converter.GetMode() == TCM_5994 ? DF60.Dropped : 0)
+{
+}

@@ -58,3 +58,46 @@ private:
     const uint16_t* FDF30Table = nullptr;
     const uint32_t* FDF60Table = nullptr;
 };
+
+// Converts frame counts that mostly follow one another, as the records of a results file do: a count
+// one more than the previous one steps the previous timecode on (no division); any other count goes
+// through the converter. The timecodes are the converter's. Takes the converter's mode at construction.
+class TTimeCodeSequence {
+public:
+    explicit TTimeCodeSequence(TTimeCodeUtils& converter);
+    uint32_t FrameToTimeCode(int32_t frame)
+    {
+        const uint32_t timeCode = frame >= 0 && frame == FPrevious + 1 ? Next(FPreviousTimeCode) : FConverter.FrameToTimeCode(frame);
+        FPrevious = frame >= 0 ? frame : NoPrevious;
+        FPreviousTimeCode = timeCode;
+        return timeCode;
+    }
+
+private:
+    static constexpr int64_t NoPrevious = -2;
+
+    // The timecode of the frame after the one of `timeCode`.
+    uint32_t Next(uint32_t timeCode) const
+    {
+        if ((timeCode & 0xFF) + 1 < FRate)
+            return timeCode + 1;
+        uint32_t seconds = (timeCode >> 8 & 0xFF) + 1, minutes = timeCode >> 16 & 0xFF, hours = timeCode >> 24;
+        uint32_t frames = 0;
+        if (seconds == 60) {
+            seconds = 0;
+            if (++minutes == 60) {
+                minutes = 0;
+                ++hours;  // wraps in its byte, as the converter's hours do
+            }
+            if (minutes % 10 != 0)
+                frames = FDropped;
+        }
+        return PackTimeCode(uint8_t(hours), uint8_t(minutes), uint8_t(seconds), uint8_t(frames));
+    }
+
+    TTimeCodeUtils& FConverter;
+    uint32_t FRate;     // frames per second, nominal for the drop-frame modes
+    uint32_t FDropped;  // frame numbers dropped at the start of each minute not divisible by 10
+    int64_t FPrevious = NoPrevious;  // the last count converted, when it was not negative
+    uint32_t FPreviousTimeCode = 0;
+};

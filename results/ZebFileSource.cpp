@@ -30,8 +30,9 @@ const std::string MaskExtension = ".vxm";
 constexpr int64_t MinimumResultsFileSize = 16;
 // Versions 3 and 4 read their six text fields from here on tolerantly: a file may end inside them.
 constexpr size_t TolerantTextStart = ResultsHeaderOffset::CustomerName;
-// Records read per system call while taking frames.
-constexpr uint32_t RecordsPerBlock = 32768;
+// Records read per system call while taking frames: the first read of a call, and the most.
+constexpr uint32_t FirstBlockRecords = 64;
+constexpr uint32_t MaxBlockRecords = 32768;
 
 // The name with ".vxr" appended unless its extension is exactly that (case-sensitive).
 std::string WithResultsExtension(const std::string& name)
@@ -295,13 +296,17 @@ void TzebFileSource::ReadFrames()
     if (FOnProgress)
         FOnProgress(0.0, cancelled);
 
-    std::vector<uint8_t> block(size_t(std::min(estimated - FFrameCount, RecordsPerBlock)) * FRecordSize);
-    const uint32_t blockCapacity = uint32_t(block.size() / FRecordSize);
+    // Blocks start small and double: a writer that preallocates zeros makes the file look much longer
+    // than what was written, and the reader must not read all of that on every call.
+    std::vector<uint8_t> block;
     uint32_t blockFirst = 0;  // index of the first record in the block
     uint32_t blockCount = 0;  // whole records in the block
+    uint32_t blockRecords = FirstBlockRecords;
     const auto fillBlockFrom = [&](uint32_t first) {
-        const uint32_t wanted = std::min(estimated - first, blockCapacity);
-        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.data(), size_t(wanted) * FRecordSize);
+        const uint32_t wanted = std::min(estimated - first, blockRecords);
+        blockRecords = std::min(2 * blockRecords, MaxBlockRecords);
+        block.resize(size_t(wanted) * FRecordSize);
+        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.data(), block.size());
         blockFirst = first;
         blockCount = uint32_t(got / FRecordSize);
     };
@@ -309,13 +314,19 @@ void TzebFileSource::ReadFrames()
     fillBlockFrom(FFrameCount);
     if (blockCount == 0)
         return;
+    TTimeCodeSequence timeCodes(FResults->FTimeCodeUtil);
     // The result set's lock is held over a block's records rather than taken once per record; it is
     // let go while reading the next block and while the progress callback runs.
     auto resultsLock = FResults->LockGuard();
+    const uint32_t firstHandled = FFrameCount;  // record i is the (i - firstHandled + 1)-th handled
+    const bool reportsProgress = FOnProgress && estimated > ProgressDivisions;
     const uint32_t progressStep = estimated / ProgressDivisions;
-    for (uint32_t handled = 1; FFrameCount < estimated; ++handled) {
+    while (FFrameCount < estimated) {
+        // What comes before taking record FFrameCount: its progress report, the cancel test, and the
+        // read of its follower when the block ends with it.
+        const uint32_t handled = FFrameCount - firstHandled + 1;
         if (estimated > 1) {
-            if (FOnProgress && estimated > ProgressDivisions && handled % progressStep == 0) {
+            if (reportsProgress && handled % progressStep == 0) {
                 resultsLock.unlock();
                 FOnProgress(double(handled) / estimated, cancelled);
                 resultsLock.lock();
@@ -323,22 +334,41 @@ void TzebFileSource::ReadFrames()
             if (cancelled)
                 break;
         }
-        const bool followerExpected = FFrameCount < estimated - 1;
-        if (followerExpected) {
-            if (FFrameCount + 1 >= blockFirst + blockCount) {
-                resultsLock.unlock();
-                fillBlockFrom(FFrameCount);
-                resultsLock.lock();
-                if (blockCount < 2)
-                    break;
-            }
-            const uint8_t* follower = block.data() + size_t(FFrameCount + 1 - blockFirst) * FRecordSize;
-            if (FResultsFileVersion >= 1 && RecordFrameNumber(follower) != FFrameCount + 1)
+        if (FFrameCount < estimated - 1 && FFrameCount + 1 >= blockFirst + blockCount) {
+            resultsLock.unlock();
+            fillBlockFrom(FFrameCount);
+            resultsLock.lock();
+            if (blockCount < 2)
                 break;
         }
-        const uint8_t* current = block.data() + size_t(FFrameCount - blockFirst) * FRecordSize;
-        FResults->AddFrame(DecodeResultsRecord(current, FResultsFileVersion, FFrameCount, FResults->FTimeCodeUtil));
-        ++FFrameCount;
+        // The records after it up to the next progress report and to the last one whose follower is in
+        // the block need none of that: take the run of them that the take rule allows, in one go.
+        const uint32_t blockEnd = blockFirst + blockCount;
+        uint32_t runEnd = blockEnd;
+        if (reportsProgress) {
+            const uint64_t nextReport = firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
+            runEnd = uint32_t(std::min<uint64_t>(runEnd, nextReport));
+        }
+        const auto record = [&](uint32_t index) { return block.data() + size_t(index - blockFirst) * FRecordSize; };
+        uint32_t takeable = 0;
+        bool outOfSequence = false;
+        for (uint32_t i = FFrameCount; i < runEnd; ++i, ++takeable) {
+            if (i == estimated - 1)
+                continue;  // the last record of the file
+            if (i + 1 == blockEnd)
+                break;  // its follower is not read yet
+            if (FResultsFileVersion >= 1 && RecordFrameNumber(record(i + 1)) != i + 1) {
+                outOfSequence = true;
+                break;
+            }
+        }
+        // FFrameCount follows the frames added, also when storing a later span fails.
+        FResults->AppendFrames(takeable, [&](TResultsFrame* frames, size_t count) {
+            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count), timeCodes, frames);
+            FFrameCount += uint32_t(count);
+        });
+        if (outOfSequence)
+            break;
     }
 }
 

@@ -2,6 +2,7 @@
 // The reader of one result stream: the results file and its optional pictures and mask siblings. It
 // checks the files, publishes the results header, copies the header values into a result set and
 // appends the frame records to it, also while the analyser is still appending to the file.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,7 +56,7 @@ public:
 
     // State.
     const std::string& HeaderError() const { return FHeaderError; }
-    bool Initialised() const { return FInitialised; }
+    bool Initialised() const { return FInitialised.load(); }
     bool HasMask() const { return FHasMask; }
     uint32_t EstimatedResults() const { return FEstimatedResults; }
     uint32_t FrameCount() const { return FFrameCount; }
@@ -187,7 +188,7 @@ private:
     TImageFile FMask;
     TJpegCompressor FJpegDecoder;
 
-    bool FInitialised = false;
+    std::atomic<bool> FInitialised{false};  // background saving polls it from its own thread
     std::string FHeaderError;
     bool FHasMask = false;
     uint8_t FResultsFileVersion = 0;

@@ -164,6 +164,23 @@ void TZebCanvas::FillRuns(std::span<const QRect> runs, TColour colour)
 {
     if (runs.empty())
         return;
+    // Runs one pixel wide or high go out as thin lines: Qt draws those pixel by pixel, several times
+    // faster than filling rectangles of one pixel per row, and an axis-parallel thin line with flat
+    // caps covers exactly [start, end).
+    FRunLines.clear();
+    for (const QRect& run : runs) {
+        if (run.width() == 1)
+            FRunLines.emplace_back(run.left(), run.top(), run.left(), run.top() + run.height());
+        else if (run.height() == 1)
+            FRunLines.emplace_back(run.left(), run.top(), run.left() + run.width(), run.top());
+        else
+            break;
+    }
+    if (FRunLines.size() == runs.size()) {
+        FPainter->setPen(QPen(ColourOf(colour), 1, Qt::SolidLine, Qt::FlatCap));
+        FPainter->drawLines(FRunLines.data(), int(FRunLines.size()));
+        return;
+    }
     FPainter->setPen(Qt::NoPen);
     FPainter->setBrush(ColourOf(colour));
     FPainter->drawRects(runs.data(), int(runs.size()));

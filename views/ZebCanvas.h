@@ -132,5 +132,6 @@ private:
         QFontMetrics Metrics;
     };
     std::optional<TBuiltFont> FBuiltFont;
-    std::vector<QRect> FRuns; // reused by Lines
+    std::vector<QRect> FRuns;     // reused by Lines
+    std::vector<QLine> FRunLines; // reused by FillRuns
 };

@@ -27,7 +27,7 @@ struct TZebGraphGeometry {
     TZebGraphScale Scale;
 
     // False when the control is smaller than its margins: then only the background is painted.
-    bool HasPlot() const { return PW > 0 && PH > 3; }
+    bool HasPlot() const { return PW >= 0 && PH >= 0; }
     int CursorX() const { return L + CO; }
 
     // Heights from the plot top. Luminance, red and spatial values are never drawn above height 1;

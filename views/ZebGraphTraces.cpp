@@ -17,7 +17,7 @@ namespace {
 // of the chain, except an extreme row that is only ever reached as an end point.
 class TColumnSpan {
 public:
-    [[gnu::always_inline]] void Add(int column, int from, int to, std::vector<QRect>& out)
+    void Add(int column, int from, int to, std::vector<QRect>& out)
     {
         if (column != FColumn) {
             Flush(out);
@@ -76,7 +76,7 @@ struct TValueTrace {
     TColumnSpan Span;
     std::vector<QRect> Runs;
 
-    [[gnu::always_inline]] void Segment(const TZebGraphGeometry& g, int x0, int x1, int y)
+    void Segment(const TZebGraphGeometry& g, int x0, int x1, int y)
     {
         if (x0 == x1) {
             // Rows below the baseline are outside the clip, so the baseline rule changes no pixel here.
@@ -96,7 +96,7 @@ struct TDiagnosticTrace {
     std::vector<QRect> Runs;
     QRect LastZigzag;
 
-    [[gnu::always_inline]] void Segment(const TZebGraphGeometry& g, int x0, int x1, int y, bool event)
+    void Segment(const TZebGraphGeometry& g, int x0, int x1, int y, bool event)
     {
         if (y < g.PH || Prev < g.PH) {
             const int p = g.T + Prev;
@@ -194,6 +194,17 @@ public:
         }
     }
 
+    // The first frame index after i whose column differs from `column` = (*this)(i).
+    int64_t NextChange(int64_t i, int column) const
+    {
+        if (!FExact)
+            return i + 1;
+        // Steps up to column * 2^shift + half round to `column` when it is even (halves go to even).
+        const int64_t half = int64_t(1) << (FShift - 1);
+        const int64_t firstBeyond = (int64_t(column) << FShift) + half + ((column & 1) != 0 ? 0 : 1);
+        return firstBeyond - FOrigin + FWindow.First;
+    }
+
     int operator()(int64_t i) const
     {
         if (!FExact)
@@ -213,6 +224,72 @@ private:
     bool FExact = false;
     int64_t FOrigin = 0;
 };
+
+// At the smallest zooms every trace can fill whole columns, each over the last. Walking the traces
+// from the last drawn to the first, the rows of a column that a later trace paints are cut from the
+// earlier traces' column spans: the same picture with each pixel written about once.
+class TCoverage {
+public:
+    TCoverage(int left, int width) : FLeft(left), FCovered(size_t(std::max(width, 0)), QRect()) {}
+
+    // Cuts from runs what later traces cover, then adds their own columns to what is covered.
+    void Hide(std::vector<QRect>& runs)
+    {
+        std::vector<QRect> kept;
+        kept.reserve(runs.size());
+        std::vector<QRect> added;
+        for (const QRect& run : runs) {
+            QRect* covered = CoveredAt(run);
+            if (!covered || covered->isNull()) {
+                kept.push_back(run);
+            } else {
+                if (run.top() < covered->top())
+                    kept.emplace_back(run.left(), run.top(), 1, std::min(run.bottom(), covered->top() - 1) - run.top() + 1);
+                if (run.bottom() > covered->bottom()) {
+                    const int from = std::max(run.top(), covered->bottom() + 1);
+                    kept.emplace_back(run.left(), from, 1, run.bottom() - from + 1);
+                }
+            }
+            if (covered)
+                added.push_back(run);
+        }
+        for (const QRect& run : added)
+            Cover(*CoveredAt(run), run);
+        runs.swap(kept);
+    }
+
+private:
+    // The covered rows of a run's column; nullptr for runs wider than one column or off the plot.
+    QRect* CoveredAt(const QRect& run)
+    {
+        const int column = run.left() - FLeft;
+        if (run.width() != 1 || column < 0 || column >= int(FCovered.size()))
+            return nullptr;
+        return &FCovered[size_t(column)];
+    }
+
+    // Keeps one contiguous covered range per column: the union when they touch, else the longer.
+    static void Cover(QRect& covered, const QRect& run)
+    {
+        if (covered.isNull() || (run.top() <= covered.bottom() + 1 && run.bottom() + 1 >= covered.top()))
+            covered = covered.isNull() ? run : covered.united(run);
+        else if (run.height() > covered.height())
+            covered = run;
+    }
+
+    int FLeft;
+    std::vector<QRect> FCovered;
+};
+
+// True when frame f draws nothing of its own after frame previous within one pixel column: every
+// trace repeats its value (a segment of length 0), no diagnostic event asks for a zigzag and there is
+// no subliminal mark. Most frames of a set are like that, and skipping them changes no pixel.
+bool RepeatsPrevious(const TResultsFrame& f, const TResultsFrame& previous)
+{
+    return f.Luminance == previous.Luminance && f.Red == previous.Red && f.Spatial == previous.Spatial &&
+           f.Extended == previous.Extended && f.LumDiagnostic == previous.LumDiagnostic &&
+           f.RedDiagnostic == previous.RedDiagnostic && (f.LumDiagnosticEvent | f.RedDiagnosticEvent | f.SubliminalMarker) == 0;
+}
 
 } // namespace
 
@@ -253,12 +330,7 @@ void PaintGraphTraces(TZebCanvas& canvas, const TZebController& controller, cons
     TDiagnosticTrace rd{firstFrame ? g.DiagnosticHeight(firstFrame->RedDiagnostic) : g.PH, g.H / 50, {}, {}, {}};
     TSubliminalMarks marks;
 
-    const TWalkColumns columnOf(g, w);
-    int x1 = columnOf(start);
-    for (int64_t i = start; i < end; ++i) {
-        const TResultsFrame& f = *results.GetFrameUnlocked(uint32_t(i));
-        const int x0 = x1;
-        x1 = columnOf(i + 1);
+    const auto drawFrame = [&](const TResultsFrame& f, int x0, int x1) {
         if (subliminals)
             marks.Add(x1, f.SubliminalMarker);
         if (showValue[trLuminance])
@@ -273,23 +345,61 @@ void PaintGraphTraces(TZebCanvas& canvas, const TZebController& controller, cons
             ld.Segment(g, x0, x1, diagnosticHeights[f.LumDiagnostic], f.LumDiagnosticEvent != 0);
         if (showRd)
             rd.Segment(g, x0, x1, diagnosticHeights[f.RedDiagnostic], f.RedDiagnosticEvent != 0);
-    }
+    };
+
+    // The walk's position, kept in locals within each run of records so that skipping stays cheap.
+    const TWalkColumns columnOf(g, w);
+    struct TPosition {
+        int64_t Index;
+        int Column;
+        int64_t NextChange;
+        const TResultsFrame* Previous;
+    } position{start, columnOf(start), columnOf.NextChange(start, columnOf(start)), nullptr};
+    results.ForEachFrameSpanUnlocked(uint32_t(start), uint32_t(end), [&](const TResultsFrame* frames, size_t count) {
+        TPosition at = position;
+        for (size_t k = 0; k < count; ++k) {
+            const TResultsFrame& f = frames[k];
+            const int x0 = at.Column;
+            if (++at.Index == at.NextChange) {
+                at.Column = columnOf(at.Index);
+                at.NextChange = columnOf.NextChange(at.Index, at.Column);
+            } else if (at.Previous && RepeatsPrevious(f, *at.Previous)) {
+                at.Previous = &f;
+                continue;
+            }
+            at.Previous = &f;
+            drawFrame(f, x0, at.Column);
+        }
+        position = at;
+    });
     guard.unlock();
 
     if (subliminals)
         marks.Paint(canvas, g.SubliminalLineY());
-    // The pen is left as drawing every line with it would leave it.
-    canvas.Pen.Width = 1;
-    const auto draw = [&canvas](TColumnSpan& span, std::vector<QRect>& runs, TColour colour) {
+
+    // The traces in drawing order; the pen is left as drawing every line with it would leave it.
+    struct TDrawnTrace {
+        std::vector<QRect>* Runs;
+        TColour Colour;
+    };
+    std::vector<TDrawnTrace> drawn;
+    const auto add = [&drawn](TColumnSpan& span, std::vector<QRect>& runs, TColour colour) {
         span.Flush(runs);
-        canvas.Pen.Color = colour;
-        canvas.FillRuns(runs, colour);
+        drawn.push_back({&runs, colour});
     };
     for (int k = 0; k < 4; ++k)
         if (showValue[k])
-            draw(values[k].Span, values[k].Runs, ValueTraceColours[k]);
+            add(values[k].Span, values[k].Runs, ValueTraceColours[k]);
     if (showLd)
-        draw(ld.Span, ld.Runs, style.LdColour);
+        add(ld.Span, ld.Runs, style.LdColour);
     if (showRd)
-        draw(rd.Span, rd.Runs, style.RdColour);
+        add(rd.Span, rd.Runs, style.RdColour);
+    TCoverage coverage(g.L + 3, g.PW);
+    for (auto trace = drawn.rbegin(); trace != drawn.rend(); ++trace)
+        coverage.Hide(*trace->Runs);
+    canvas.Pen.Width = 1;
+    for (const TDrawnTrace& trace : drawn) {
+        canvas.Pen.Color = trace.Colour;
+        canvas.FillRuns(*trace.Runs, trace.Colour);
+    }
 }

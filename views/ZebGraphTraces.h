@@ -5,8 +5,9 @@
 // Each trace joins a frame's value at the frame's x to the previous one (the diagnostics step at the
 // frame's x instead, with a zigzag where an event repeats a value); segments wholly on the baseline are
 // left out. At small zooms a pixel column holds up to a thousand frames: their vertical segments are
-// gathered into the pixels they cover and drawn as one span per column, which gives the same pixels as
-// drawing every segment.
+// gathered into the pixels they cover and drawn as one span per column, frames that repeat the previous
+// one within a column are skipped, and rows a later trace paints over are left to it: the same pixels
+// as drawing every segment of every frame.
 #include "views/ZebCanvas.h"
 #include "views/ZebGraphGeometry.h"
 

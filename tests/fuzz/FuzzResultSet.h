@@ -48,10 +48,19 @@ inline void RemoveFile(const char* extension)
     std::filesystem::remove(SetFile(extension), ignored);
 }
 
+// One result set serves every run: a fresh one per run would cost a 2 MiB frame block each time and
+// slow the fuzzer down many times. It is emptied before it grows large.
+inline TResults& SharedResults()
+{
+    static TResults results;
+    if (results.GetCount() > 100000)
+        results.Clear();
+    return results;
+}
+
 inline void ReadSet()
 {
-    TResults results;
-    TzebFileSource source(SetFile(".vxr"), &results);
+    TzebFileSource source(SetFile(".vxr"), &SharedResults());
     try {
         if (!source.Open())
             return;

@@ -45,27 +45,23 @@ inline TResultsFrame SaverTestFrame(uint32_t i, TTimeCodeUtils& timeCodes, bool 
     return f;
 }
 
-struct TSaverTestSetShape {
-    uint32_t Count = 50;
-    std::set<uint32_t> Failing;          // frames whose luminance fails
-    std::set<uint32_t> DiagnosticFrom;   // frames from which the diagnostics change (to 1)
-    int32_t FrameRate = 25;
-    uint16_t ImageWidth = 32, ImageHeight = 16;
-};
-
-inline std::unique_ptr<TResults> MakeSaverTestSet(const TSaverTestSetShape& shape)
+// `count` frames at 25 frames per second; the luminance of the `failing` frames fails, and the
+// diagnostics change (between 0 and 1) at each frame of `diagnosticFrom`.
+inline std::unique_ptr<TResults> MakeSaverTestSet(uint32_t count, const std::set<uint32_t>& failing = {},
+                                                  const std::set<uint32_t>& diagnosticFrom = {}, uint16_t imageWidth = 32,
+                                                  uint16_t imageHeight = 16)
 {
     auto results = std::make_unique<TResults>();
     TResults& r = *results;
     r.FTimeCodeUtil.SetMode(TCM_25);
-    r.FFrameRate = shape.FrameRate;
-    r.FImageWidth = shape.ImageWidth;
-    r.FImageHeight = shape.ImageHeight;
+    r.FFrameRate = 25;
+    r.FImageWidth = imageWidth;
+    r.FImageHeight = imageHeight;
     uint8_t diagnostic = 0;
-    for (uint32_t i = 0; i < shape.Count; ++i) {
-        if (shape.DiagnosticFrom.count(i))
+    for (uint32_t i = 0; i < count; ++i) {
+        if (diagnosticFrom.count(i))
             diagnostic ^= 1;
-        r.AddFrame(SaverTestFrame(i, r.FTimeCodeUtil, shape.Failing.count(i) > 0, diagnostic));
+        r.AddFrame(SaverTestFrame(i, r.FTimeCodeUtil, failing.count(i) > 0, diagnostic));
     }
     return results;
 }

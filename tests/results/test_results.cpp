@@ -65,9 +65,9 @@ TEST(Results, FramesAreNumberedByIndexAndOutOfRangeIndicesGiveNothing)
     results.AddFrame(frame);
     results.AddFrame(frame);
     ASSERT_EQ(results.GetCount(), 2);
-    EXPECT_EQ(results.GetFrame(0)->FrameNumber, 0);
-    EXPECT_EQ(results.GetFrame(1)->FrameNumber, 1);
-    EXPECT_EQ(results.GetFrame(1)->Red, 100);
+    EXPECT_EQ(int(results.GetFrame(0)->FrameNumber), 0);
+    EXPECT_EQ(int(results.GetFrame(1)->FrameNumber), 1);
+    EXPECT_EQ(int(results.GetFrame(1)->Red), 100);
     EXPECT_EQ(results.GetFrame(2), nullptr);
     EXPECT_EQ(results.GetFrame(uint32_t(-1)), nullptr);
     EXPECT_EQ(results.GetFrameUnlocked(2), nullptr);
@@ -81,9 +81,9 @@ TEST(Results, RecordAddressesStayValidWhileFramesAreAppended)
     for (int i = 0; i < 3 * TResults::FrameListCapacity; ++i)
         results.AddFrame(Frame(int16_t(i % 1000)));
     EXPECT_EQ(results.GetFrame(0), first);
-    EXPECT_EQ(first->Red, 1);
-    EXPECT_EQ(first->Extended, 4);
-    EXPECT_EQ(results.GetFrame(12345)->Red, 12344 % 1000);
+    EXPECT_EQ(int(first->Red), 1);
+    EXPECT_EQ(int(first->Extended), 4);
+    EXPECT_EQ(int(results.GetFrame(12345)->Red), 12344 % 1000);
 }
 
 // Per value of one trace: its verdict and the bands it is counted in (300..699, 500..699, >= 700).
@@ -172,6 +172,75 @@ TEST(Results, FailOnsets)
         results.SetRangeStart(21);
         EXPECT_EQ(onsets(), std::vector<int>(4, 0));
         EXPECT_FALSE(results.FAnyFail);
+    }
+}
+
+// The statistics as the rules state them, counted frame by frame in the plainest way.
+std::vector<int> ReferenceStatistics(const std::vector<TResultsFrame>& frames, size_t first, size_t last)
+{
+    int ext = 0, onsets[4] = {}, bands[3][3] = {};
+    bool anyFail = false;
+    const TResultsFrame* previous = nullptr;
+    for (size_t i = first; i <= last; ++i) {
+        const TResultsFrame& f = frames[i];
+        const int values[3] = {f.Red, f.Luminance, f.Spatial};
+        for (int t = 0; t < 3; ++t) {
+            bands[t][0] += values[t] >= 300 && values[t] <= 699;
+            bands[t][1] += values[t] >= 500 && values[t] <= 699;
+            bands[t][2] += values[t] >= 700;
+        }
+        ext += f.Extended != 0;
+        anyFail = anyFail || f.Red >= 500 || f.Luminance >= 500 || f.Spatial >= 500 || f.Extended != 0;
+        const FrameState now[4] = {TResults::GetLuminanceState(f), TResults::GetRedState(f), TResults::GetSpatialState(f),
+                                   TResults::GetExtendedState(f)};
+        for (int t = 0; t < 4; ++t) {
+            const FrameState before = !previous ? FrameStatePass
+                : t == 0                        ? TResults::GetLuminanceState(*previous)
+                : t == 1                        ? TResults::GetRedState(*previous)
+                : t == 2                        ? TResults::GetSpatialState(*previous)
+                                                : TResults::GetExtendedState(*previous);
+            onsets[t] += now[t] == FrameStateFail && before < FrameStateFail;
+        }
+        previous = &f;
+    }
+    return {ext, onsets[0], onsets[1], onsets[2], onsets[3], anyFail, bands[0][0], bands[0][1], bands[0][2],
+            bands[1][0], bands[1][1], bands[1][2], bands[2][0], bands[2][1], bands[2][2]};
+}
+
+std::vector<int> Statistics(const TResults& r)
+{
+    return {r.FExtendedFailFrames, r.FLumFailOnsets, r.FRedFailOnsets, r.FSpatialFailOnsets, r.FExtendedFailOnsets,
+            r.FAnyFail, r.FRedBand30, r.FRedBand50, r.FRedBand70, r.FLumBand30, r.FLumBand50, r.FLumBand70,
+            r.FSpatialBand30, r.FSpatialBand50, r.FSpatialBand70};
+}
+
+// Appending and recounting agree with the rules over ranges that cross storage blocks.
+TEST(Results, StatisticsAgreeWithTheRulesOverLongRanges)
+{
+    std::vector<TResultsFrame> frames;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245 + 12345;
+        return int(seed >> 16) % range;
+    };
+    TResults results;
+    for (int i = 0; i < 100000; ++i) {
+        // Runs of similar frames, so onsets and passing stretches both occur.
+        const bool busy = (i / 50) % 3 == 0;
+        TResultsFrame frame = Frame(int16_t(busy ? next(900) : next(320)), int16_t(busy ? next(800) : 0),
+                                    int16_t(busy ? next(1000) - 100 : 0), int16_t(busy && next(20) == 0));
+        frame.FrameNumber = i;
+        frames.push_back(frame);
+        results.AddFrame(frame);
+    }
+    EXPECT_EQ(Statistics(results), ReferenceStatistics(frames, 0, frames.size() - 1));
+    const std::pair<int, int> ranges[] = {{0, 99999}, {36150, 36170}, {1, 72320}, {99999, 99999}, {50000, 40000}};
+    for (auto [first, last] : ranges) {
+        results.SetRangeStart(first);
+        results.SetRangeEnd(last);
+        const std::vector<int> expected = first <= last ? ReferenceStatistics(frames, size_t(first), size_t(last))
+                                                        : std::vector<int>(15, 0);
+        EXPECT_EQ(Statistics(results), expected) << first << ".." << last;
     }
 }
 

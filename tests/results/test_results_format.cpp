@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -492,6 +495,27 @@ TEST(ResultsFormat, RecordOfAFileWithAPartialTrailingRecord)
     ASSERT_EQ(bytes.size(), 2454u + 3 * 54 + 20);
     EXPECT_EQ(WholeRecordCount(int64_t(bytes.size()), 19), 3u);
     EXPECT_EQ(RecordFrameNumber(&bytes[2454 + 2 * 54]), 2u);
+}
+
+// A growing file: a partial record completed by a later append gives the bytes of the whole file.
+TEST(ResultsFormat, FixtureAppendCompletesAPartialRecord)
+{
+    const std::string path = testing::TempDir() + "growing.vxr";
+    TFixtureResultsFile file;
+    file.Header.Version = 12;
+    file.Records = NumberedFixtureRecords(0, 2);
+    file.PartialRecordBytes = 30;
+    file.WriteTo(path);
+    AppendFixtureRecords(path, 12, NumberedFixtureRecords(2, 2), 30);
+
+    TFixtureResultsFile whole = file;
+    whole.PartialRecordBytes = 0;
+    whole.Records = NumberedFixtureRecords(0, 4);
+    std::ifstream written(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, whole.Bytes());
+    EXPECT_EQ(WholeRecordCount(int64_t(bytes.size()), 12), 4u);
+    std::remove(path.c_str());
 }
 
 TEST(ResultsFormat, RecordEncodingMatchesTheLayout)

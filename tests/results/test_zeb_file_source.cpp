@@ -79,7 +79,7 @@ public:
     {
         std::vector<int32_t> numbers;
         for (int32_t i = 0; i < Results.GetCount(); ++i)
-            numbers.push_back(Results.GetFrame(uint32_t(i))->FrameNumber);
+            numbers.push_back(int32_t(Results.GetFrame(uint32_t(i))->FrameNumber));  // a copy: the record is packed
         return numbers;
     }
 };
@@ -313,7 +313,7 @@ TEST_F(ReaderTest, ZeroFilledTailHoldsBackTheLastWrittenRecord)
     source.ReadFrames();
     EXPECT_EQ(Results.GetCount(), 10);
     for (int32_t i = 0; i < Results.GetCount(); ++i)
-        EXPECT_EQ(Results.GetFrame(uint32_t(i))->Red, (1 + i) * 100);
+        EXPECT_EQ(int(Results.GetFrame(uint32_t(i))->Red), (1 + i) * 100);
 }
 
 TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
@@ -414,8 +414,8 @@ TEST_F(ReaderTest, FollowsAFileGrowingOnAnotherThread)
     ASSERT_EQ(Results.GetCount(), int32_t(Records));
     for (uint32_t i = 0; i < Records; ++i) {
         const TResultsFrame* frame = Results.GetFrame(i);
-        ASSERT_EQ(frame->FrameNumber, int32_t(i));
-        ASSERT_EQ(frame->Red, (1 + i % 200) * 100) << i;
+        ASSERT_EQ(int32_t(frame->FrameNumber), int32_t(i));
+        ASSERT_EQ(int(frame->Red), int(1 + i % 200) * 100) << i;
     }
 }
 

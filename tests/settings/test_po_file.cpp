@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 class PoFileTest : public SettingsTestEnvironment {
@@ -73,10 +71,7 @@ TEST_F(PoFileTest, BrokenFilesAreReadAsFarAsTheyCanBeAndMissingOnesGiveNoEntries
 
 TEST(ShippedTranslations, JapaneseFileTranslatesTheLanguagesTexts)
 {
-    // The source tree: KZEB_SOURCE_DIR, or two folders above this file.
-    const char* source = std::getenv("KZEB_SOURCE_DIR");
-    const std::filesystem::path root = source ? std::filesystem::path(source) : std::filesystem::path(__FILE__).parent_path() / "../..";
-    const TPoFile po((root / "languages" / "KzebViewer.jp.po").string());
+    const TPoFile po((std::filesystem::path(KZEB_SOURCE_DIR) / "languages" / "KzebViewer.jp.po").string());
     ASSERT_TRUE(po.Loaded());
     EXPECT_NE(po.Translate("languages.rstheapplicationwillne", ""), "");
     const std::string missingFile = po.Translate("languages.rsthetranslationfilepo", "");

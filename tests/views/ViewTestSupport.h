@@ -11,8 +11,9 @@ inline void EnsureQtApplication()
     static int argc = 1;
     static char name[] = "kzeb-view-tests";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        static QApplication application(argc, argv);
+    // Never destroyed: tearing Qt down among the program's other static objects at exit can crash.
+    static QApplication* application = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)application;
 }
 
 inline TColour PixelAt(const QImage& image, int x, int y)
@@ -27,3 +28,8 @@ inline QImage BlankImage(int width, int height, TColour fill = MakeColour(255, 2
     image.fill(QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
     return image;
 }
+
+// A member declared before any widget member makes sure the application exists first.
+struct TQtApplicationUser {
+    TQtApplicationUser() { EnsureQtApplication(); }
+};

@@ -274,4 +274,25 @@ TEST_F(ZebCanvasTest, ManyLinesAtOnceMatchOneLineEach)
     EXPECT_EQ(single, batched);
 }
 
+TEST_F(ZebCanvasTest, RunsCoverExactlyTheirRectangles)
+{
+    // Runs one pixel wide or high (drawn as thin lines), under a clip, and a mixed batch.
+    const std::vector<std::vector<QRect>> batches{
+        {{3, 2, 1, 20}, {5, 0, 1, 1}, {7, 25, 1, 10}, {2, 4, 30, 1}, {0, 29, 40, 1}, {39, 0, 1, 30}},
+        {{3, 2, 1, 20}, {10, 10, 5, 5}, {2, 4, 30, 1}}};
+    for (const std::vector<QRect>& runs : batches) {
+        const QImage batched = Paint([&](TZebCanvas& c) {
+            c.SetClipRect(1, 3, 38, 27);
+            c.FillRuns(runs, BrushColour);
+        });
+        const QImage single = Paint([&](TZebCanvas& c) {
+            c.Brush.Color = BrushColour;
+            c.SetClipRect(1, 3, 38, 27);
+            for (const QRect& run : runs)
+                c.FillRect(run.left(), run.top(), run.left() + run.width(), run.top() + run.height());
+        });
+        EXPECT_EQ(batched, single);
+    }
+}
+
 } // namespace

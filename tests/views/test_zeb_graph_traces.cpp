@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,12 @@ struct TCase {
     QSize Size;
 };
 
+// Names the case in test listings (the default printer would dump the struct's padding bytes).
+void PrintTo(const TCase& c, std::ostream* out)
+{
+    *out << "algorithm " << int(c.AlgorithmCode) << ", " << c.Size.width() << "x" << c.Size.height();
+}
+
 class ZebGraphTracesTest : public ::testing::TestWithParam<TCase> {
 protected:
     void SetUp() override { EnsureQtApplication(); }
@@ -62,8 +70,12 @@ TEST_P(ZebGraphTracesTest, ColumnBatchedPixelsEqualTheFrameByFrameWalk)
     }
     reference.SetTracePainter(&reference_walk::PaintTraces);
 
-    for (int k : {7, 3, 1, 0, -1, -2, -3, -5, -7, -9, -12}) {
-        const double zoom = 0.5 * std::ldexp(1.0, k);
+    // Zooms 0.5 x 2^k, and two others a caller could set (frames then not a power-of-two fraction).
+    std::vector<double> zooms;
+    for (int k : {7, 3, 1, 0, -1, -2, -3, -5, -7, -9, -12})
+        zooms.push_back(0.5 * std::ldexp(1.0, k));
+    zooms.insert(zooms.end(), {0.3, 0.0007});
+    for (double zoom : zooms) {
         for (int32_t current : {0, 3, 777, 12345, int32_t(count) - 2, int32_t(count) - 1}) {
             controller->SetCurrentFrame(current);
             for (TZebGraph* graph : {&fast, &reference})
