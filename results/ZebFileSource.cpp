@@ -30,9 +30,10 @@ const std::string MaskExtension = ".vxm";
 constexpr int64_t MinimumResultsFileSize = 16;
 // Versions 3 and 4 read their six text fields from here on tolerantly: a file may end inside them.
 constexpr size_t TolerantTextStart = ResultsHeaderOffset::CustomerName;
-// Records read per system call while taking frames: the first read of a call, and the most.
+// Records read per system call while taking frames: the first read of a call, and the most (a block
+// small enough to stay in the processor's cache while its records are decoded).
 constexpr uint32_t FirstBlockRecords = 64;
-constexpr uint32_t MaxBlockRecords = 32768;
+constexpr uint32_t MaxBlockRecords = 4096;
 
 // The name with ".vxr" appended unless its extension is exactly that (case-sensitive).
 std::string WithResultsExtension(const std::string& name)
@@ -298,15 +299,14 @@ void TzebFileSource::ReadFrames()
 
     // Blocks start small and double: a writer that preallocates zeros makes the file look much longer
     // than what was written, and the reader must not read all of that on every call.
-    std::vector<uint8_t> block;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(size_t(std::min(estimated - FFrameCount, MaxBlockRecords)) * FRecordSize);
     uint32_t blockFirst = 0;  // index of the first record in the block
     uint32_t blockCount = 0;  // whole records in the block
     uint32_t blockRecords = FirstBlockRecords;
     const auto fillBlockFrom = [&](uint32_t first) {
         const uint32_t wanted = std::min(estimated - first, blockRecords);
         blockRecords = std::min(2 * blockRecords, MaxBlockRecords);
-        block.resize(size_t(wanted) * FRecordSize);
-        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.data(), block.size());
+        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.get(), size_t(wanted) * FRecordSize);
         blockFirst = first;
         blockCount = uint32_t(got / FRecordSize);
     };
@@ -349,7 +349,7 @@ void TzebFileSource::ReadFrames()
             const uint64_t nextReport = firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
             runEnd = uint32_t(std::min<uint64_t>(runEnd, nextReport));
         }
-        const auto record = [&](uint32_t index) { return block.data() + size_t(index - blockFirst) * FRecordSize; };
+        const auto record = [&](uint32_t index) { return block.get() + size_t(index - blockFirst) * FRecordSize; };
         uint32_t takeable = 0;
         bool outOfSequence = false;
         for (uint32_t i = FFrameCount; i < runEnd; ++i, ++takeable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -242,6 +244,43 @@ TEST(Results, StatisticsAgreeWithTheRulesOverLongRanges)
                                                         : std::vector<int>(15, 0);
         EXPECT_EQ(Statistics(results), expected) << first << ".." << last;
     }
+}
+
+// A batch appended in place gives the frames, numbers, statistics and range end of the same frames added
+// one by one, also across storage blocks and after frames added singly.
+TEST(Results, AppendFramesAgreesWithAddFrame)
+{
+    const int16_t values[] = {0, 299, 300, 499, 500, 699, 700, 5900, -100, -1};
+    const int16_t extended[] = {0, 0, 0, 1, -1, 255};
+    std::vector<TResultsFrame> table;
+    for (int i = 0; i < 80000; ++i) {
+        TResultsFrame frame = Frame(values[i % 10], values[i / 10 % 10], values[i / 100 % 10], extended[i / 7 % 6]);
+        frame.FrameNumber = -i;  // renumbered by both
+        frame.PictureRef = uint64_t(i) * 1000;
+        frame.TimeCode = uint32_t(i);
+        frame.SubliminalMarker = uint8_t(i);
+        table.push_back(frame);
+    }
+    TResults single, batch;
+    const size_t addedSingly = 5;
+    for (size_t i = 0; i < table.size(); ++i)
+        single.AddFrame(table[i]);
+    for (size_t i = 0; i < addedSingly; ++i)
+        batch.AddFrame(table[i]);
+    size_t next = addedSingly;
+    batch.AppendFrames(uint32_t(table.size() - addedSingly), [&](TResultsFrame* frames, size_t count) {
+        ASSERT_LE(next + count, table.size());
+        std::copy_n(&table[next], count, frames);
+        next += count;
+    });
+    EXPECT_EQ(next, table.size());
+    ASSERT_EQ(batch.GetCount(), single.GetCount());
+    EXPECT_EQ(batch.GetRangeEnd(), single.GetRangeEnd());
+    EXPECT_EQ(Statistics(batch), Statistics(single));
+    EXPECT_EQ(Statistics(batch), ReferenceStatistics(table, 0, table.size() - 1));
+    for (uint32_t i = 0; i < table.size(); ++i)
+        ASSERT_EQ(std::memcmp(batch.GetFrame(i), single.GetFrame(i), sizeof(TResultsFrame)), 0) << i;
+    EXPECT_EQ(int(batch.GetFrame(79999)->FrameNumber), 79999);
 }
 
 TEST(Results, RecalculateCountsOnlyExistingFramesOfTheRange)

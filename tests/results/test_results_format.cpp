@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 #include "results/Errors.h"
 #include "results/ResultsFormat.h"
@@ -466,6 +468,34 @@ TEST(ResultsFormat, RecordFieldsOfEveryVersion)
     });
     const std::vector<uint8_t> bytes = FixtureRecordBytes(FullFixtureRecord(), 11);
     EXPECT_EQ(ReadLE<uint64_t>(&bytes[ResultsRecordOffset::MaskRef]), 0xFEDCBA987654ull);
+}
+
+// Decoding records in a batch gives what decoding them one by one gives, in every version, with
+// consecutive and jumping timecodes in a drop-frame mode.
+TEST(ResultsFormat, BatchDecodingAgreesWithSingleRecords)
+{
+    const uint32_t timeCodes[] = {1798, 1799, 1800, 1801, 17981, 17982, 5, 6, 107891, 107892};
+    for (uint8_t version = 0; version <= MaxResultsFileVersion; ++version) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 0; i < std::size(timeCodes); ++i) {
+            TFixtureRecord record = FullFixtureRecord();
+            record.FrameNumber = 40 + i;
+            record.Red = uint8_t(i * 7);
+            record.TimeCode = timeCodes[i];
+            const std::vector<uint8_t> one = FixtureRecordBytes(record, version);
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        TTimeCodeUtils single, batch;
+        single.SetMode(TCM_2997);
+        batch.SetMode(TCM_2997);
+        TTimeCodeSequence sequence(batch);
+        std::vector<TResultsFrame> decoded(std::size(timeCodes));
+        DecodeResultsRecords(bytes.data(), version, 40, uint32_t(decoded.size()), sequence, decoded.data());
+        for (uint32_t i = 0; i < decoded.size(); ++i) {
+            const TResultsFrame expected = DecodeResultsRecord(&bytes[i * ResultsRecordSizes[version]], version, 40 + i, single);
+            EXPECT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "version " << int(version) << " record " << i;
+        }
+    }
 }
 
 TEST(ResultsFormat, VersionZeroFileKeepsTheTimeCodeInTheFirstWord)

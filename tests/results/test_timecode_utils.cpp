@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
+#include <vector>
+
 #include "results/TimeCodeUtils.h"
 
 namespace {
@@ -116,6 +120,34 @@ TEST(TimeCodeUtils, ModeChangeKeepsWorkingTables)
     EXPECT_EQ(utils.FrameToString(1800), "00:01:00:02");
     utils.SetMode(TCM_5994);
     EXPECT_EQ(utils.FrameToString(35964), "00:10:00:00");
+}
+
+// A sequence gives the converter's timecode for every count: stepping on through minutes, ten-minute
+// blocks, hours, the day's end, the hour byte's wrap and the end of the count range, and converting
+// in full after a jump or a negative count. Mode 200 converts like TCM_25.
+TEST(TimeCodeUtils, SequenceGivesTheConvertersTimeCodes)
+{
+    std::vector<TTimeCodeMode> modes(std::begin(AllModes), std::end(AllModes));
+    modes.push_back(TTimeCodeMode(200));
+    for (TTimeCodeMode mode : modes) {
+        TTimeCodeUtils converter = Converter(mode), reference = Converter(mode);
+        TTimeCodeSequence sequence(converter);
+        const int32_t perDay = TimeCodeFramesPerDay(mode);
+        const int32_t perHour = perDay / 24;
+        // Runs of consecutive counts: [first, first + length).
+        const std::pair<int64_t, int32_t> runs[] = {
+            {0, perHour + 5}, {perDay - 3, 6}, {int64_t(perHour) * 256 - 2, 4}, {-3, 6}, {-int64_t(perDay) - 1, 3},
+            {17, 2}, {5, 3}, {INT32_MAX - 2, 3}, {INT32_MIN, 2}};
+        int failures = 0;
+        for (auto [first, length] : runs)
+            for (int64_t n = first; n < first + length && failures < 5; ++n) {
+                const uint32_t expected = reference.FrameToTimeCode(int32_t(n));
+                if (sequence.FrameToTimeCode(int32_t(n)) != expected) {
+                    ADD_FAILURE() << "mode " << int(mode) << " frame " << n << " expected " << std::hex << expected;
+                    ++failures;
+                }
+            }
+    }
 }
 
 } // namespace
