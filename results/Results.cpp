@@ -53,6 +53,8 @@ public:
             previous = failing;
         }
         previousFailing = std::bit_cast<TFailingTraces>(previous);
+        if (at300.None() && at500.None())
+            return;  // no value from 300 on and no extended failure: nothing to add (most single frames)
         AddBands(at300.Lane(0), at500.Lane(0), at700.Lane(0), s.FRedBand30, s.FRedBand50, s.FRedBand70);
         AddBands(at300.Lane(1), at500.Lane(1), at700.Lane(1), s.FLumBand30, s.FLumBand50, s.FLumBand70);
         AddBands(at300.Lane(2), at500.Lane(2), at700.Lane(2), s.FSpatialBand30, s.FSpatialBand50, s.FSpatialBand70);
@@ -79,6 +81,7 @@ private:
     public:
         void Add(TMask mask) { FCounts -= mask; }  // all ones is -1 modulo 2^16
         int32_t Lane(int lane) const { return int32_t(FCounts[lane]); }
+        bool None() const { return std::bit_cast<uint64_t>(FCounts) == 0; }
 
     private:
         TMask FCounts = {};
@@ -151,7 +154,8 @@ const TResultsFrame* TResults::GetFrameUnlocked(uint32_t index) const
     return index < uint32_t(FCount) ? &FFrames[index] : nullptr;
 }
 
-void TResults::AddFrame(const TResultsFrame& frame)
+// Flattened, so that with a span known to be one frame the append and count loops become straight code.
+[[gnu::flatten]] void TResults::AddFrame(const TResultsFrame& frame)
 {
     AppendFrames(1, [&frame](TResultsFrame* frames, size_t) { *frames = frame; });
 }

@@ -1,6 +1,8 @@
 #include "results/ResultsFormat.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 #include "results/Errors.h"
@@ -43,12 +45,43 @@ uint8_t TraceByte(int16_t thousandths)
     return uint8_t(thousandths / 100);
 }
 
-// One record decoded; TimeCodes is TTimeCodeUtils or TTimeCodeSequence. Inlined into the loops below, so
-// that a constant `version` leaves none of its tests.
+// A record of version 17 on, which has every field. From RedDiagnostic to SceneChanges and from
+// ExtendedWarnings to SubliminalMarker the record holds the fields in the frame's order and widths, so
+// those runs are copied whole. Every field of `f` is written, in place: a frame built aside and copied
+// would be read back before its stores have landed.
 template <typename TimeCodes>
-[[gnu::always_inline]] inline TResultsFrame DecodeRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TimeCodes& timeCodes)
+[[gnu::always_inline]] inline void DecodeLatestRecord(const uint8_t* record, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
 {
-    TResultsFrame f{};
+    static_assert(offsetof(TResultsFrame, LumAreaPair) - offsetof(TResultsFrame, RedDiagnostic) == Rec::AreaPairFirst - Rec::RedDiagnostic);
+    static_assert(sizeof(TResultsFrame) - offsetof(TResultsFrame, ExtendedWarnings) == ResultsRecordSize - Rec::ExtendedWarnings);
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(&f);
+    f.FrameNumber = int32_t(recordIndex);
+    f.PictureRef = ReadLE<uint64_t>(record + Rec::PictureRef);
+    f.TimeCode = timeCodes.FrameToTimeCode(ReadLE<int32_t>(record + Rec::TimeCode));
+    f.Red = TraceValue(record[Rec::Red]);
+    f.Luminance = TraceValue(record[Rec::Luminance]);
+    f.Spatial = TraceValue(record[Rec::Spatial]);
+    f.Extended = record[Rec::Extended];
+    std::memcpy(bytes + offsetof(TResultsFrame, RedDiagnostic), record + Rec::RedDiagnostic, Rec::AreaPairFirst - Rec::RedDiagnostic);
+    f.LumAreaPair[0] = record[Rec::AreaPairFirst];
+    f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
+    f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
+    f.LumAreaPair[1] = record[Rec::AreaPairSecond];
+    f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
+    f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
+    std::memcpy(bytes + offsetof(TResultsFrame, ExtendedWarnings), record + Rec::ExtendedWarnings, ResultsRecordSize - Rec::ExtendedWarnings);
+}
+
+// One record decoded into `f` (every field); TimeCodes is TTimeCodeUtils or TTimeCodeSequence. Inlined
+// into the loops below, so that a constant `version` leaves none of its tests.
+template <typename TimeCodes>
+[[gnu::always_inline]] inline void DecodeRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
+{
+    if (version >= 17) {
+        DecodeLatestRecord(record, recordIndex, timeCodes, f);
+        return;
+    }
+    f = TResultsFrame{};
     f.FrameNumber = int32_t(recordIndex);
     f.Red = TraceValue(record[Rec::Red]);
     f.Luminance = TraceValue(record[Rec::Luminance]);
@@ -86,9 +119,6 @@ template <typename TimeCodes>
         f.MaskRef = ReadLE<uint64_t>(record + Rec::MaskRef);
     if (version >= 16)
         f.IRE10Transitions = record[Rec::IRE10Transitions];
-    if (version >= 17)
-        f.SubliminalMarker = record[Rec::SubliminalMarker];
-    return f;
 }
 
 } // namespace
@@ -371,19 +401,22 @@ void EncodeResultsHeader(const TResultsFileHeader& h, uint8_t* out)
 
 TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes)
 {
-    return DecodeRecord(record, version, recordIndex, timeCodes);
+    TResultsFrame frame;
+    DecodeRecord(record, version, recordIndex, timeCodes, frame);
+    return frame;
 }
 
 void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
-                          TTimeCodeSequence& timeCodes, TResultsFrame* frames)
+                          TTimeCodeUtils& converter, TResultsFrame* frames)
 {
+    TTimeCodeSequence timeCodes(converter);
     const size_t recordSize = ResultsRecordSizes[version];
-    if (version >= 17) {  // these versions have every field: decode them with the version a constant
+    if (version >= 17) {  // one decoding for all of them, with no version test per record
         for (uint32_t i = 0; i < count; ++i)
-            frames[i] = DecodeRecord(records + i * recordSize, MaxResultsFileVersion, firstIndex + i, timeCodes);
+            DecodeRecord(records + i * recordSize, MaxResultsFileVersion, firstIndex + i, timeCodes, frames[i]);
     } else {
         for (uint32_t i = 0; i < count; ++i)
-            frames[i] = DecodeRecord(records + i * recordSize, version, firstIndex + i, timeCodes);
+            DecodeRecord(records + i * recordSize, version, firstIndex + i, timeCodes, frames[i]);
     }
 }
 

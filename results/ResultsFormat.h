@@ -205,9 +205,9 @@ inline uint32_t RecordFrameNumber(const uint8_t* record) { return ReadLE<uint32_
 // record's index; the stored frame count of the timecode is converted with `timeCodes`.
 TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes);
 // Decodes `count` consecutive records as DecodeResultsRecord does, numbered from `firstIndex`, into
-// frames[0 .. count-1], converting their timecodes with `timeCodes`.
+// frames[0 .. count-1]; consecutive timecode counts are stepped on rather than each converted anew.
 void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
-                          TTimeCodeSequence& timeCodes, TResultsFrame* frames);
+                          TTimeCodeUtils& timeCodes, TResultsFrame* frames);
 
 // Encodes a version-19 record (ResultsRecordSize bytes): `frameNumber` at offset 0, trace values div 100
 // (truncated, low byte), the low byte of Extended, the timecode as a frame count of `timeCodes`, the

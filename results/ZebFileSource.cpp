@@ -314,7 +314,6 @@ void TzebFileSource::ReadFrames()
     fillBlockFrom(FFrameCount);
     if (blockCount == 0)
         return;
-    TTimeCodeSequence timeCodes(FResults->FTimeCodeUtil);
     // The result set's lock is held over a block's records rather than taken once per record; it is
     // let go while reading the next block and while the progress callback runs.
     auto resultsLock = FResults->LockGuard();
@@ -344,27 +343,24 @@ void TzebFileSource::ReadFrames()
         // The records after it up to the next progress report and to the last one whose follower is in
         // the block need none of that: take the run of them that the take rule allows, in one go.
         const uint32_t blockEnd = blockFirst + blockCount;
-        uint32_t runEnd = blockEnd;
+        uint32_t runLimit = blockEnd;
         if (reportsProgress) {
             const uint64_t nextReport = firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
-            runEnd = uint32_t(std::min<uint64_t>(runEnd, nextReport));
+            runLimit = uint32_t(std::min<uint64_t>(runLimit, nextReport));
         }
         const auto record = [&](uint32_t index) { return block.get() + size_t(index - blockFirst) * FRecordSize; };
-        uint32_t takeable = 0;
-        bool outOfSequence = false;
-        for (uint32_t i = FFrameCount; i < runEnd; ++i, ++takeable) {
-            if (i == estimated - 1)
-                continue;  // the last record of the file
-            if (i + 1 == blockEnd)
-                break;  // its follower is not read yet
-            if (FResultsFileVersion >= 1 && RecordFrameNumber(record(i + 1)) != i + 1) {
-                outOfSequence = true;
-                break;
-            }
-        }
+        // A record with its follower in the block is taken when the follower is numbered next; the last
+        // record of the file has none and is taken.
+        const uint32_t followed = std::min(runLimit, blockEnd - 1);  // records before it have their follower
+        uint32_t runStop = FFrameCount;  // the first record not taken
+        while (runStop < followed && (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
+            ++runStop;
+        const bool outOfSequence = runStop < followed;
+        if (!outOfSequence && runStop == estimated - 1 && runStop < runLimit)
+            ++runStop;
         // FFrameCount follows the frames added, also when storing a later span fails.
-        FResults->AppendFrames(takeable, [&](TResultsFrame* frames, size_t count) {
-            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count), timeCodes, frames);
+        FResults->AppendFrames(runStop - FFrameCount, [&](TResultsFrame* frames, size_t count) {
+            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count), FResults->FTimeCodeUtil, frames);
             FFrameCount += uint32_t(count);
         });
         if (outOfSequence)

@@ -488,9 +488,8 @@ TEST(ResultsFormat, BatchDecodingAgreesWithSingleRecords)
         TTimeCodeUtils single, batch;
         single.SetMode(TCM_2997);
         batch.SetMode(TCM_2997);
-        TTimeCodeSequence sequence(batch);
         std::vector<TResultsFrame> decoded(std::size(timeCodes));
-        DecodeResultsRecords(bytes.data(), version, 40, uint32_t(decoded.size()), sequence, decoded.data());
+        DecodeResultsRecords(bytes.data(), version, 40, uint32_t(decoded.size()), batch, decoded.data());
         for (uint32_t i = 0; i < decoded.size(); ++i) {
             const TResultsFrame expected = DecodeResultsRecord(&bytes[i * ResultsRecordSizes[version]], version, 40 + i, single);
             EXPECT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "version " << int(version) << " record " << i;
