@@ -108,13 +108,21 @@ void TZebCanvas::FillRect(int x1, int y1, int x2, int y2)
     FPainter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ColourOf(Brush.Color));
 }
 
-void TZebCanvas::Rectangle(int x1, int y1, int x2, int y2)
+namespace {
+// Puts a box's corners in order, as the toolkit does for outlines; false when the box is empty.
+bool OrderCorners(int& x1, int& y1, int& x2, int& y2)
 {
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-    if (x2 == x1 || y2 == y1)
+    return x2 != x1 && y2 != y1;
+}
+} // namespace
+
+void TZebCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (!OrderCorners(x1, y1, x2, y2))
         return;
     ApplyOutline();
     ApplyFill();
@@ -124,11 +132,7 @@ void TZebCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TZebCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    if (x2 == x1 || y2 == y1)
+    if (!OrderCorners(x1, y1, x2, y2))
         return;
     ApplyOutline();
     ApplyFill();
