@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 
 namespace {
 

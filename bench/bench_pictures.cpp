@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "results/JpegCompressor.h"
-#include "results/MaskOverlay.h"
-#include "results/ZebController.h"
+#include "results/files/JpegCompressor.h"
+#include "results/pictures/MaskOverlay.h"
+#include "results/controller/ZebController.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"

@@ -1,5 +1,5 @@
 // The four YUV converters on a 1920 x 1080 picture. Target: at most 6 ms each.
-#include "results/ImageHeader.h"
+#include "results/pictures/ImageHeader.h"
 
 #include <benchmark/benchmark.h>
 

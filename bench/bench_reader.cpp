@@ -3,7 +3,7 @@
 //   Target: the reader takes at most 150 ms and at least a quarter of the single read's throughput.
 //   Growing file: a call finding nothing new costs one size query; k new records cost O(k), also when
 //   the writer has preallocated zeros after them.
-#include "results/ZebFileSource.h"
+#include "results/files/ZebFileSource.h"
 
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"

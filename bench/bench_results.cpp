@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "results/Results.h"
+#include "results/model/Results.h"
 
 namespace {
 

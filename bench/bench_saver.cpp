@@ -1,9 +1,9 @@
 // Saving results without pictures: 1,000,000 frames written as background saving writes them (blocks of
 // 20 frames, numbered from the range start), then finished.
 //   Target: at most 0.5 s (background saving adds its fixed start-up waits of about 1 s).
-#include "results/ResultsSaver.h"
+#include "results/files/ResultsSaver.h"
 
-#include "tests/results/SaverTestSet.h"
+#include "tests/results/files/SaverTestSet.h"
 #include "tests/support/TempDirectory.h"
 
 #include <benchmark/benchmark.h>

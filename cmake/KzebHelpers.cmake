@@ -1,9 +1,20 @@
-# A library made of every C++ source of one folder (not its subfolders). New files join the build on
-# the next build without editing any CMakeLists. A folder without sources yet gives an interface
-# library, so that its users link it the same way.
+# A library made of every C++ source of one folder (not its subfolders), or of the named subfolders
+# of it when any are given. New files join the build on the next build without editing any
+# CMakeLists. A folder without sources yet gives an interface library, so that its users link it the
+# same way.
 function(kzeb_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-  file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
+  set(folders ${dir})
+  if(ARGN)
+    list(TRANSFORM ARGN PREPEND "${dir}/" OUTPUT_VARIABLE folders)
+  endif()
+  set(sources)
+  set(headers)
+  foreach(folder IN LISTS folders)
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    file(GLOB folder_headers CONFIGURE_DEPENDS "${folder}/*.h")
+    list(APPEND sources ${folder_sources})
+    list(APPEND headers ${folder_headers})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

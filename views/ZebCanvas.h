@@ -7,7 +7,7 @@
 //
 // A view owns one TZebCanvas for its whole life (its pen, brush and font persist) and binds it to a
 // fresh QPainter for each paint with TZebCanvas::TPaintScope.
-#include "results/Colour.h"
+#include "results/model/Colour.h"
 
 #include <QColor>
 #include <QFont>

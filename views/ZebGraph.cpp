@@ -3,7 +3,7 @@
 // (which marks it for the main window's refresh); legend, zoom and diagnostics changes repaint here.
 #include "views/ZebGraph.h"
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 #include "settings/ResourceStrings.h"
 
 #include <QEvent>

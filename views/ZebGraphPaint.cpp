@@ -3,8 +3,8 @@
 // at the ends of the recording; without a controller, the "No Results Loaded" picture.
 #include "views/ZebGraph.h"
 
-#include "results/PictureUtils.h"
-#include "results/ZebController.h"
+#include "results/pictures/PictureUtils.h"
+#include "results/controller/ZebController.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 

@@ -1,6 +1,6 @@
 #include "views/ZebGraphTraces.h"
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #include "views/ZebScrollBar.h"
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 #include "views/ZebGraphGeometry.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // Shared by the reader's fuzz targets: writes a result set into a temporary directory (one of its files
 // made of the fuzzer's bytes) and drives a reader over it the way the viewer does: Open, ReadFrames,
 // the live status bits, and the entries of the first frames.
-#include "results/ZebFileSource.h"
+#include "results/files/ZebFileSource.h"
 
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"

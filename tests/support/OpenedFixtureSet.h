@@ -5,7 +5,7 @@
 // to its result set (Results().AddFrame).
 #include <memory>
 
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
 

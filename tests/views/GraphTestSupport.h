@@ -2,8 +2,8 @@
 // Controllers over generated result sets for the graph and scroll bar tests: a results file written
 // from raw records (so the header can choose the analysis algorithm, SD legacy mode and subliminals)
 // and opened the way the main window opens one.
-#include "results/ResultsFormat.h"
-#include "results/ZebController.h"
+#include "results/files/ResultsFormat.h"
+#include "results/controller/ZebController.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
 

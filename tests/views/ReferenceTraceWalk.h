@@ -2,7 +2,7 @@
 // The graph's traces walked frame by frame, one GetFrame call and one line per segment, with runs of
 // equal values merged into one line: the plain form of the drawing rules, kept as the reference the
 // fast, column-batched painter must match pixel for pixel.
-#include "results/ZebController.h"
+#include "results/controller/ZebController.h"
 #include "views/ZebGraphTraces.h"
 
 #include <functional>

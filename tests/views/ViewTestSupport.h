@@ -1,7 +1,7 @@
 #pragma once
 // What the view tests share: one QApplication for the whole test program (fonts and widgets need it)
 // and reading painted pixels as $00BBGGRR colour values, the way the views name their colours.
-#include "results/Colour.h"
+#include "results/model/Colour.h"
 
 #include <QApplication>
 #include <QImage>

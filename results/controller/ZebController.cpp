@@ -1,0 +1,135 @@
+// The life of one opened result set: creating its result set and reader, opening it, the shown names,
+// and following a results file that is still growing.
+#include "results/controller/ZebController.h"
+
+#include "results/files/ZebFileSource.h"
+#include "settings/ResourceStrings.h"
+
+namespace {
+
+TResourceString rsUnknown{"zebcontroller.rsunknown", "Unknown"};
+TResourceString rsUnknownStandard{"zebcontroller.rsunknownstandard", "Unknown Standard"};
+TResourceString rsNone{"zebcontroller.rsnone", "None"};
+TResourceString rsMovieFile{"zebcontroller.rsmoviefile", "Movie File"};
+TResourceString rsComposite{"zebcontroller.rscomposite", "Composite"};
+TResourceString rsSVideo{"zebcontroller.rssvideo", "SVideo"};
+TResourceString rsSDI{"zebcontroller.rssdi", "SDI"};
+TResourceString rsDecklinkComposite{"zebcontroller.rsdecklinkcomposite", "Decklink Composite"};
+TResourceString rsDecklinkSVideo{"zebcontroller.rsdecklinksvideo", "Decklink SVideo"};
+TResourceString rsDecklinkSDI{"zebcontroller.rsdecklinksdi", "Decklink SDI"};
+TResourceString rsDecklinkComponent{"zebcontroller.rsdecklinkcomponent", "Decklink Component"};
+TResourceString rsDecklinkHDMI{"zebcontroller.rsdecklinkhdmi", "Decklink HDMI"};
+TResourceString rsUnknownSource{"zebcontroller.rsunknownsource", "Unknown Source"};
+
+// Indexed by TSourceType.
+const TResourceString* const SourceTypeNames[] = {
+    &rsNone, &rsMovieFile, &rsComposite, &rsSVideo, &rsSDI, &rsDecklinkComposite,
+    &rsDecklinkSVideo, &rsDecklinkSDI, &rsDecklinkComponent, &rsDecklinkHDMI,
+};
+
+} // namespace
+
+TZebController::TZebController(std::string FileName, int32_t Tag, TMonotonicClock Clock)
+    : FClock(std::move(Clock)),
+      FResults(std::make_unique<TResults>()),
+      FFileSource(std::make_unique<TzebFileSource>(FileName, FResults.get())),
+      FCompanyName(rsUnknown.Text()),
+      FAnalysisName(rsUnknown.Text()),
+      FFileName(std::move(FileName)),
+      FTag(Tag)
+{
+    // The reader's flag, which means nothing (False) until it has read a header; the main window sets
+    // the band from the settings after opening.
+    FCautionsEnabled = FFileSource->Initialised() && FFileSource->CautionsEnabled();
+}
+
+TZebController::~TZebController() = default;
+
+bool TZebController::Open()
+{
+    if (!FFileSource->Open())
+        return false;
+    FCompanyName = FFileSource->CompanyName().empty() ? rsUnknown.Text() : FFileSource->CompanyName();
+    FAnalysisStandard = FFileSource->AnalysisStandard();
+    FSourceType = FFileSource->SourceType();
+    FAnalysisArea = FResults->FAnalysisArea;
+    FTabTitle = FResults->FTabTitle;
+    FAnalysisName = FFileSource->AnalysisName().empty() ? GetStandardName() : FFileSource->AnalysisName();
+    return true;
+}
+
+void TZebController::ReadNewFrames()
+{
+    FFileSource->ReadFrames();
+}
+
+void TZebController::UpdateLiveState(bool Finished)
+{
+    FNeedRefresh = true;
+    FState = zebsAnalysing;
+
+    // Follow the end only when the user was watching it (or the set has hardly begun).
+    const int32_t CountBefore = GetFrameCount();
+    const bool FollowEnd = FCurrentFrame == CountBefore - 1 || CountBefore < 5;
+    ReadNewFrames();
+    const int32_t Count = GetFrameCount();
+    if (FollowEnd)
+        SetCurrentFrame(Count - 1);
+
+    const auto Now = FClock();
+    if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount)) {
+        FLastFrameCount = Count;
+        FLastGrowthTime = Now;
+    } else if (Finished || Now - std::chrono::seconds(LiveIdleSeconds) > FLastGrowthTime) {
+        FState = FFileSource->BusyWriting() ? zebsError : zebsViewing;
+    }
+
+    if (FFileSource->MarkedForDeletion())
+        FState = zebsError;
+}
+
+void TZebController::SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress)
+{
+    FFileSource->SetOnProgress(std::move(OnProgress));
+}
+
+bool TZebController::Initialised() const { return FFileSource->Initialised(); }
+std::string TZebController::VideoFormatString() const { return FResults->GetVideoFormatName(); }
+bool TZebController::HasMask() const { return FFileSource->HasMask(); }
+uint8_t TZebController::ResultsFileVersion() const { return FFileSource->ResultsFileVersion(); }
+bool TZebController::SDLegacyAnalysis() const { return FFileSource->SDLegacyAnalysis(); }
+
+std::string TZebController::MaterialTitle() const { return FResults->FID_Title; }
+std::string TZebController::MaterialSubtitle() const { return FResults->FID_Subtitle; }
+std::string TZebController::MaterialExtra() const { return FResults->FID_Extra; }
+std::string TZebController::MaterialTape() const { return FResults->FID_Tape; }
+std::string TZebController::MaterialAssetNumber() const { return FResults->FID_AssetNumber; }
+void TZebController::SetMaterialTitle(std::string Value) { FResults->FID_Title = std::move(Value); }
+void TZebController::SetMaterialSubtitle(std::string Value) { FResults->FID_Subtitle = std::move(Value); }
+void TZebController::SetMaterialExtra(std::string Value) { FResults->FID_Extra = std::move(Value); }
+void TZebController::SetMaterialTape(std::string Value) { FResults->FID_Tape = std::move(Value); }
+void TZebController::SetMaterialAssetNumber(std::string Value) { FResults->FID_AssetNumber = std::move(Value); }
+
+std::string TZebController::GetStandardName() const
+{
+    switch (FAnalysisStandard) {
+    case 0: return "Ofcom (ITU)";
+    case 1: return "ZEB-NG";
+    case 3: return "Japan NAB 2006";
+    case 4: return "ZEB-NG_DS";
+    default: return rsUnknownStandard.Text();
+    }
+}
+
+std::string TZebController::GetSourceTypeName() const
+{
+    constexpr std::size_t Known = std::size(SourceTypeNames);
+    return FSourceType < Known ? SourceTypeNames[FSourceType]->Text() : rsUnknownSource.Text();
+}
+
+uint8_t TZebController::GetAnalysisAlgorithmVersion() const { return FFileSource->AnalysisAlgorithmVersion(); }
+TTimeCodeMode TZebController::GetTimeCodeMode() const { return FFileSource->TimeCodeMode(); }
+TTimeCodeUtils& TZebController::GetTimeCodeUtil() const { return FFileSource->TimeCodeUtil(); }
+TResultsStatus TZebController::GroupResult() const { return FFileSource->GroupResult(); }
+bool TZebController::SubliminalsAvailable() const { return FFileSource->SubliminalsAvailable(); }
+bool TZebController::IsWriting() const { return FFileSource->BusyWriting(); }

@@ -1,0 +1,216 @@
+#pragma once
+// One opened result set (one stream, one tab) as the main window and the views see it. The controller
+// owns the result set and its reader, follows a results file that is still growing, and keeps the
+// current frame, the Start and End marks, the chosen mask overlay, the caution-band switch and the tab
+// title. Views borrow it and read everything they draw through it, on the GUI thread only.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "results/pictures/ImageCache.h"
+#include "results/pictures/ImageHeader.h"
+#include "results/model/Results.h"
+#include "results/model/ResultsTypes.h"
+#include "results/model/TimeCodeUtils.h"
+
+
+// The state of an opened set.
+enum TZebState : uint8_t {
+    zebsIdle = 0,       // nothing loaded yet
+    zebsViewing = 1,    // complete results shown
+    zebsAnalysing = 2,  // the results file is still growing
+    zebsError = 3,      // the analysis stopped without completing, or the file is marked for deletion
+};
+
+enum TControllerMode : uint8_t { cmNone = 0, cmFile = 1, cmCapture = 2 };
+
+// The hazard mask drawn over the large picture.
+enum TZebMask : uint8_t {
+    zebmtNone = 0,
+    zebmtLumMask = 1,
+    zebmtRedMask = 2,
+    zebmtSpatialMask = 3,
+    zebmtPredLumMask = 4,
+    zebmtPredRedMask = 5,
+    zebmtPredSpatialMask = 6,
+};
+
+// The band counts of the marked section, in the order the grids show them: per trace the frames at 700
+// and above ("High"), in 500..699 ("Fail") and in 300..499 ("Caution"), then the extended failures.
+struct TBandCounts {
+    int32_t RedHigh = 0, RedFail = 0, RedCaution = 0;
+    int32_t SpatialHigh = 0, SpatialFail = 0, SpatialCaution = 0;
+    int32_t LumHigh = 0, LumFail = 0, LumCaution = 0;
+    int32_t ExtendedFail = 0;
+};
+
+class TzebFileSource;
+class TPredictiveMaskGrid;
+
+// The clock of the idle rule of a growing file: a monotonic time, so that a change of the wall clock
+// never ends (or prolongs) an analysis. Tests hand in a clock they move themselves.
+using TMonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+class TZebController {
+public:
+    // Seconds without new frames after which a growing file counts as finished.
+    static constexpr int LiveIdleSeconds = 5;
+
+    // Creates the result set and its reader on FileName; opens nothing yet. Tag is the tab index.
+    TZebController(std::string FileName, int32_t Tag,
+                   TMonotonicClock Clock = &std::chrono::steady_clock::now);
+    ~TZebController();
+    TZebController(const TZebController&) = delete;
+    TZebController& operator=(const TZebController&) = delete;
+
+    // --- Life of the set ---
+    // Reads and checks the headers of the set's files and takes over the names; False (with the
+    // reader's HeaderError) for a damaged file, EzebFileError for a foreign or newer one.
+    bool Open();
+    // Reads the frame records appended since the last call, calling the progress callback.
+    void ReadNewFrames();
+    // Follows a file that is still being written; Finished ends the analysis without the idle wait.
+    void UpdateLiveState(bool Finished);
+    // The reader's progress callback while frames are read (position 0.0 .. 1.0; set the flag to cancel).
+    void SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress);
+
+    // --- Published values ---
+    bool Initialised() const;
+    const std::string& FileName() const { return FFileName; }
+    TResults& Results() const { return *FResults; }
+    TzebFileSource& FileSource() const { return *FFileSource; }
+    int32_t Tag() const { return FTag; }
+    TZebState State() const { return FState; }
+    void SetState(TZebState Value) { FState = Value; }
+    TControllerMode AnalysisMode() const { return FState == zebsAnalysing ? cmFile : cmNone; }
+    int32_t CapturedFrames() const { return 0; }
+    bool NeedRefresh() const { return FNeedRefresh; }
+    void SetNeedRefresh(bool Value) { FNeedRefresh = Value; }
+    bool AllowReplay() const { return FAllowReplay; }
+    void SetAllowReplay(bool Value) { FAllowReplay = Value; }
+    void CancelReplay() { FAllowReplay = false; }
+    TZebMask OverlayMask() const { return FOverlayMask; }
+    void SetOverlayMask(TZebMask Value) { FOverlayMask = Value; }
+    const std::string& TabTitle() const { return FTabTitle; }
+    void SetTabTitle(std::string Value) { FTabTitle = std::move(Value); }
+    TAnalysisArea AnalysisArea() const { return FAnalysisArea; }
+    std::string VideoFormatString() const;
+    bool HasMask() const;
+    uint8_t ResultsFileVersion() const;
+    bool SDLegacyAnalysis() const;
+
+    // The material description, kept in the result set (and written with it when saving).
+    std::string MaterialTitle() const;
+    std::string MaterialSubtitle() const;
+    std::string MaterialExtra() const;
+    std::string MaterialTape() const;
+    std::string MaterialAssetNumber() const;
+    void SetMaterialTitle(std::string Value);
+    void SetMaterialSubtitle(std::string Value);
+    void SetMaterialExtra(std::string Value);
+    void SetMaterialTape(std::string Value);
+    void SetMaterialAssetNumber(std::string Value);
+
+    // --- Caution band: shown, and CAUTION counts in the verdict of the marked section ---
+    bool GetCautionsEnabled() const { return FCautionsEnabled; }
+    bool CautionsEnabled() const { return FCautionsEnabled; }
+    void SetCautionsEnabled(bool Value) { FCautionsEnabled = Value; }
+    bool ToggleCautionsEnabled() { return FCautionsEnabled = !FCautionsEnabled; }
+
+    // --- Names (translated texts where the header gives none) ---
+    const std::string& GetCompanyName() const { return FCompanyName; }
+    const std::string& GetAnalysisName() const { return FAnalysisName; }
+    uint8_t GetAnalysisStandard() const { return FAnalysisStandard; }
+    std::string GetStandardName() const;
+    std::string GetSourceTypeName() const;
+    uint8_t GetAnalysisAlgorithmVersion() const;
+    TTimeCodeMode GetTimeCodeMode() const;
+    // The reader's converter, which formats frame numbers for the grids.
+    TTimeCodeUtils& GetTimeCodeUtil() const;
+
+    // --- Frames and the current frame ---
+    int32_t GetFrameCount() const;
+    uint32_t GetFrameTotal() const;
+    // The record of frame Index; nullptr when it does not exist.
+    const TResultsFrame* GetFrame(int32_t Index) const;
+    bool GetFrameTimeCode(int32_t Index, uint32_t& TimeCode) const;
+    // -1 when the set has no frames (after any move).
+    int32_t GetCurrentFrame() const { return FCurrentFrame; }
+    void SetCurrentFrame(int32_t Index);
+    void StepFrames(int32_t Delta);
+    void GotoNextFailure();
+    void GotoPreviousFailure();
+    void GotoNextIncident();
+    void GotoPreviousIncident();
+
+    // --- Start and End marks (-1 = not set; the getters clamp into the set) ---
+    int64_t GetMarkedStart() const;
+    int64_t GetMarkedEnd() const;
+    void SetMarkedStart(int64_t Value);
+    void SetMarkedEnd(int64_t Value);
+    void ClearMarks();
+
+    // --- Verdicts of the marked section and of the header ---
+    TBandCounts GetBandCounts() const;
+    TResultsStatus GetMarkedResult() const;
+    TResultsStatus GroupResult() const;
+    bool SubliminalsAvailable() const;
+    // The header's busy bit, read afresh from the results file.
+    bool IsWriting() const;
+
+    // --- Rates, sizes and counts from the header ---
+    int32_t GetTimeCodeBase() const;
+    double GetFieldRate() const;
+    double GetAspectRatio() const;
+    int32_t GetResultsFileCount() const;
+
+    // --- Frame pictures and mask overlays (ZebControllerPictures.cpp) ---
+    // The frame's picture as read (any pixel format), from the cache or the pictures file: 0, or the
+    // reader's -1 (no entry or a failure) / -2 (no pictures file); -1 without a reader.
+    int32_t GetFrameImage(int32_t Frame, TImageHeader& Image);
+    // The picture with the OverlayMask overlay, as pfBGR24 of the same size. A non-zero result is that of
+    // the picture or of the frame's mask (-2: no mask file); on a mask failure Image keeps the plain
+    // picture.
+    int32_t GetMaskedFrameImage(int32_t Frame, TImageHeader& Image);
+    bool FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const;
+    bool FindCachedMask(int32_t Frame, const TZebCachedImage*& Entry) const;
+    void ClearImageCaches();
+    // The header's frame width / height; 0.0 without a height or a reader.
+    double GetFrameAspect() const;
+    // Whether the header describes a second (third) analysed rectangle.
+    bool HasCrop2() const;
+    bool HasCrop3() const;
+
+private:
+    // The frame's mask as pfBGR24, through the mask cache; -1 for a mask no converter can bring to it.
+    int32_t GetFrameMask(int32_t Frame, TImageHeader& Mask);
+    // The pixels the predictive overlay keeps, from the masks and traces of the second from Frame on.
+    void GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredictiveMaskGrid& Grid);
+
+    TMonotonicClock FClock;
+    bool FNeedRefresh = false;
+    // The reader borrows the result set, so it is declared after it and goes first.
+    std::unique_ptr<TResults> FResults;
+    std::unique_ptr<TzebFileSource> FFileSource;
+    int32_t FCurrentFrame = 0;
+    bool FCautionsEnabled = false;
+    std::string FCompanyName;
+    std::string FAnalysisName;
+    uint8_t FAnalysisStandard = 0;
+    TSourceType FSourceType = stNone;
+    TZebState FState = zebsIdle;
+    std::string FFileName;
+    bool FAllowReplay = false;
+    TZebMask FOverlayMask = zebmtNone;
+    int32_t FTag = 0;
+    int64_t FMarkedStart = -1;
+    int64_t FMarkedEnd = -1;
+    std::chrono::steady_clock::time_point FLastGrowthTime{};
+    int32_t FLastFrameCount = -1;
+    TAnalysisArea FAnalysisArea = aaNone;
+    std::string FTabTitle;
+    TZebImageCache FImageCache;
+    TZebImageCache FMaskCache;
+};

@@ -1,0 +1,152 @@
+// The controller's frame pictures: fetched on demand through two caches, and masked with the chosen
+// hazard overlay. Everything here runs on the GUI thread.
+#include "results/controller/ZebController.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "results/pictures/MaskOverlay.h"
+#include "results/pictures/PictureUtils.h"
+#include "results/files/ZebFileSource.h"
+
+namespace {
+
+// The trace a predictive kind is confirmed by.
+int16_t TraceOfKind(const TResultsFrame& frame, TZebMask kind)
+{
+    switch (kind) {
+    case zebmtPredLumMask:
+        return frame.Luminance;
+    case zebmtPredRedMask:
+        return frame.Red;
+    default:
+        return frame.Spatial;
+    }
+}
+
+}  // namespace
+
+int32_t TZebController::GetFrameImage(int32_t Frame, TImageHeader& Image)
+{
+    if (!FFileSource)
+        return -1;
+    if (const TZebCachedImage* cached = FImageCache.Find(Frame)) {
+        Image.Assign(&cached->FImage);
+        return 0;
+    }
+    const int32_t result = FFileSource->GetImage(Frame, Image);
+    if (result != 0)
+        return result;  // failures are not cached: the next request tries the file again
+    FImageCache.Add(Frame, Image);
+    return 0;
+}
+
+int32_t TZebController::GetFrameMask(int32_t Frame, TImageHeader& Mask)
+{
+    if (!FFileSource)
+        return -1;
+    if (const TZebCachedImage* cached = FMaskCache.Find(Frame)) {
+        Mask.Assign(&cached->FImage);
+        return 0;
+    }
+    TImageHeader fetched;
+    const int32_t result = FFileSource->GetMask(Frame, fetched);
+    if (result != 0)
+        return result;
+    // The overlay reads masks as three bytes a pixel; a format without a converter has no levels to show.
+    TImageHeader converted;
+    ConvertImageToRGB24(fetched, converted);
+    if (!converted.Data())
+        return -1;
+    FMaskCache.Add(Frame, converted);
+    Mask.Assign(&converted);
+    return 0;
+}
+
+void TZebController::GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredictiveMaskGrid& Grid)
+{
+    // One second of frames from this one on, stopping at the end of the set.
+    const int32_t window = FFileSource->FrameRate();
+    const int64_t count = GetFrameCount();
+    std::vector<bool> confirmed;
+    for (int32_t k = 0; k < window && int64_t(Frame) + k < count; ++k) {
+        const TResultsFrame* record = GetFrame(Frame + k);
+        if (!record)
+            break;
+        confirmed.push_back(TraceOfKind(*record, Kind) > PredictiveMaskThreshold);
+        TImageHeader mask;
+        if (GetFrameMask(Frame + k, mask) == 0)
+            Grid.Accumulate(mask, Kind);
+    }
+    // A spatial pattern must be confirmed within the first half second (inclusive), the others anywhere.
+    const size_t confirming = Kind == zebmtPredSpatialMask ? size_t(window / 2 + 1) : size_t(window);
+    const auto end = confirmed.begin() + std::ptrdiff_t(std::min(confirming, confirmed.size()));
+    if (std::find(confirmed.begin(), end, true) == end)
+        Grid = TPredictiveMaskGrid();  // nothing confirmed: no predictive overlay at all
+}
+
+int32_t TZebController::GetMaskedFrameImage(int32_t Frame, TImageHeader& Image)
+{
+    const int32_t pictureResult = GetFrameImage(Frame, Image);
+    if (pictureResult != 0)
+        return pictureResult;
+    const TZebMask kind = FOverlayMask;
+    const TMaskMargins margins = MaskMargins(FAnalysisArea, Image.Width(), Image.Height());
+    TPredictiveMaskGrid grid;
+    if (IsPredictiveMask(kind))
+        GatherPredictiveMask(Frame, kind, grid);
+
+    TImageHeader mask;
+    const int32_t maskResult = GetFrameMask(Frame, mask);
+    if (maskResult != 0)
+        return maskResult;
+    if (IsPredictiveMask(kind))
+        grid.ClearHidden(mask);
+    const uint8_t version = FFileSource->AnalysisAlgorithmVersion();
+    if (MaskGrows(kind, version))
+        GrowMask(mask, kind, version, FAnalysisStandard, GetFrameAspect(), margins);
+    ColouriseMask(mask, kind);
+    BlendMaskOverPicture(Image, mask, kind, FAnalysisStandard, version);
+    return 0;
+}
+
+bool TZebController::FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const
+{
+    Entry = FImageCache.Find(Frame);
+    return Entry != nullptr;
+}
+
+bool TZebController::FindCachedMask(int32_t Frame, const TZebCachedImage*& Entry) const
+{
+    Entry = FMaskCache.Find(Frame);
+    return Entry != nullptr;
+}
+
+void TZebController::ClearImageCaches()
+{
+    FImageCache.Clear();
+    FMaskCache.Clear();
+}
+
+double TZebController::GetFrameAspect() const
+{
+    if (!FFileSource || FFileSource->FrameHeight() == 0)
+        return 0.0;
+    return double(FFileSource->FrameWidth()) / FFileSource->FrameHeight();
+}
+
+bool TZebController::HasCrop2() const
+{
+    if (!FFileSource)
+        return false;
+    const TzebFileSource& source = *FFileSource;
+    return source.CropTop2() != 0 || source.CropBottom2() != 0 || source.CropLeft2() != 0 || source.CropRight2() != 0;
+}
+
+bool TZebController::HasCrop3() const
+{
+    if (!FFileSource)
+        return false;
+    const TzebFileSource& source = *FFileSource;
+    return source.CropTop3() != 0 || source.CropBottom3() != 0 || source.CropLeft3() != 0 || source.CropRight3() != 0;
+}

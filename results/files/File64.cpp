@@ -1,0 +1,138 @@
+#include "results/files/File64.h"
+
+#include "results/model/Errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Fixed texts of the unit; they are not translated.
+constexpr const char* StreamReadErrorText = "Stream read error";
+constexpr const char* StreamWriteErrorText = "Stream write error";
+
+constexpr int64_t Mebibyte = 1048576;
+
+int OpenFlags(uint16_t mode)
+{
+    if (mode == TFile64::fmCreate)
+        return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    switch (mode & 3) {
+    case 1:
+        return O_WRONLY | O_CLOEXEC;
+    case 2:
+        return O_RDWR | O_CLOEXEC;
+    default:
+        return O_RDONLY | O_CLOEXEC;
+    }
+}
+
+} // namespace
+
+TFile64::TFile64(const std::string& FileName, uint16_t Mode, bool& Error) : FFilename(FileName)
+{
+    // Names are UTF-8, which is the file system's encoding here.
+    FHandle = ::open(FileName.c_str(), OpenFlags(Mode), 0666);
+    Error = FHandle < 0;
+}
+
+TFile64::~TFile64()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+int64_t TFile64::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    const int whence = Origin == soCurrent ? SEEK_CUR : (Origin == soEnd ? SEEK_END : SEEK_SET);
+    const off_t result = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+    return result < 0 ? -1 : static_cast<int64_t>(result);
+}
+
+int64_t TFile64::Size() const
+{
+    struct stat status;
+    if (::fstat(FHandle, &status) != 0)
+        return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
+void TFile64::SetSize(int64_t NewSize)
+{
+    if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
+        throw EWriteError(StreamWriteErrorText);
+    FAllocatedSize = NewSize;
+}
+
+int32_t TFile64::Read(void* Buffer, int32_t Count)
+{
+    if (Count <= 0)
+        return 0;
+    auto* bytes = static_cast<uint8_t*>(Buffer);
+    int32_t done = 0;
+    while (done < Count) {
+        const ssize_t got = ::read(FHandle, bytes + done, static_cast<size_t>(Count - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return 0;
+        if (got == 0)
+            break;
+        done += static_cast<int32_t>(got);
+    }
+    return done;
+}
+
+void TFile64::ReadBuffer(void* Buffer, int32_t Count)
+{
+    if (Count == 0)
+        return;
+    if (Read(Buffer, Count) != Count)
+        throw EReadError(StreamReadErrorText);
+}
+
+int64_t TFile64::ReadAt(int64_t Offset, void* Buffer, size_t Count) const
+{
+    if (Offset < 0)
+        return 0;
+    auto* bytes = static_cast<uint8_t*>(Buffer);
+    size_t done = 0;
+    while (done < Count) {
+        const ssize_t got = ::pread(FHandle, bytes + done, Count - done, static_cast<off_t>(Offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return 0;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int32_t TFile64::Write(const void* Buffer, int32_t Count)
+{
+    if (Count <= 0)
+        return 0;
+    if (FChunkSize > 0) {
+        const int64_t position = Position();
+        if (position >= 0 && position + Count > FAllocatedSize) {
+            const int64_t end = Seek(0, soEnd);
+            SetSize(end + FChunkSize * Mebibyte);
+            SetPosition(position);
+        }
+    }
+    const auto* bytes = static_cast<const uint8_t*>(Buffer);
+    int32_t done = 0;
+    while (done < Count) {
+        const ssize_t put = ::write(FHandle, bytes + done, static_cast<size_t>(Count - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return 0;
+        done += static_cast<int32_t>(put);
+    }
+    return done;
+}

@@ -1,0 +1,551 @@
+#include "results/files/ResultsSaver.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "results/model/Errors.h"
+#include "results/pictures/PictureUtils.h"
+#include "results/files/ResultsFormat.h"
+
+namespace {
+
+// Records are written in blocks of this many bytes (and at the end of every call of the frame loop).
+constexpr size_t RecordBlockBytes = 64 * 1024;
+// A diagnostic change gives the frame and the next two a picture.
+constexpr uint32_t DiagnosticChangeFrames = 3;
+
+enum TFileKind : int32_t { fkPictures = 1, fkResults = 2, fkMask = 3 };
+
+bool WriteAll(TFile64& File, const void* Data, size_t Size)
+{
+    // TFile64 writes at most 2 GiB at a time; entries and record blocks are far smaller.
+    return File.Write(Data, int32_t(Size)) == int32_t(Size);
+}
+
+void DeleteFile(const std::string& Name)
+{
+    std::error_code ignored;
+    std::filesystem::remove(Name, ignored);
+}
+
+// The header values of the result set as a version-19 header gives them.
+TResultsFileHeader HeaderOfResults(const TResults& r, bool InProgress, bool MarkedForDeletion)
+{
+    const auto guard = r.LockGuard();
+    TResultsFileHeader h;
+    h.AnalysisStandard = r.FAnalysisStandard;
+    h.SourceType = r.FSourceType;
+    h.AnalysisArea = r.FAnalysisArea;
+    const TTimeCodeMode mode = r.FTimeCodeUtil.GetMode();
+    h.DropFrame = mode == TCM_2997 || mode == TCM_5994;
+    h.Calibrated = r.FCalibrated;
+    h.CautionsEnabled = r.FCautionsEnabled;
+    h.CalibrationBars = r.FCalibrationBars;
+    h.PartialCalibration = r.FPartialCalibration;
+    h.CustomAnalysis = r.FCustomAnalysis;
+    h.AnalysisAlgorithmVersion = r.FAnalysisAlgorithmVersion;
+    h.BusyWriting = InProgress;
+    h.MarkedForDeletion = MarkedForDeletion;
+    h.GroupResult = r.FGroupResult;
+    h.MasterResult = r.FMasterResult;
+    h.SubliminalsAvailable = r.FSubliminalsAvailable;
+    h.HRatioN = r.FHRatioN;
+    h.HRatioD = r.FHRatioD;
+    h.WRatioN = r.FWRatioN;
+    h.WRatioD = r.FWRatioD;
+    h.Creation = r.FCreation;
+    h.UniqueSerialNumber = r.FUniqueSerialNumber;
+    h.CustomerName = r.FCustomerName;
+    h.CompanyName = r.FCompanyName;
+    h.ID_Title = r.FID_Title;
+    h.ID_Subtitle = r.FID_Subtitle;
+    h.ID_Extra = r.FID_Extra;
+    h.ID_Tape = r.FID_Tape;
+    h.Gain = r.FGain;
+    h.CalibOffset = r.FCalibOffset;
+    h.ApplicationVersion = r.FApplicationVersion;
+    h.ChromaGainU = r.FChromaGainU;
+    h.ChromaGainV = r.FChromaGainV;
+    h.ChromaPhase = r.FChromaPhase;
+    h.FrameInterlacing = r.FFrameInterlacing;
+    h.VideoFormat = r.FVideoFormat;
+    h.FrameRate = uint16_t(r.FFrameRate);
+    h.FrameWidth = uint16_t(r.FFrameWidth);
+    h.FrameHeight = uint16_t(r.FFrameHeight);
+    h.ID_AssetNumber = r.FID_AssetNumber;
+    h.FrameTotal = r.FFrameTotal;
+    h.LumTransitionLimit = r.FLumTransitionLimit;
+    h.LumFlashAreaLimit = r.FLumFlashAreaLimit;
+    h.RedSaturationLimit = r.FRedSaturationLimit;
+    h.RedFlashAreaLimit = r.FRedFlashAreaLimit;
+    h.SpatialContrastLimit = r.FSpatialContrastLimit;
+    h.SpatialPatternAreaLimit = r.FSpatialPatternAreaLimit;
+    h.SpatialPatternBarCountLimit = r.FSpatialPatternBarCountLimit;
+    h.AnalysisName = r.FAnalysisName;
+    h.CropTop = int16_t(r.FCropTop);
+    h.CropBottom = int16_t(r.FCropBottom);
+    h.CropLeft = int16_t(r.FCropLeft);
+    h.CropRight = int16_t(r.FCropRight);
+    h.CropTop2 = int16_t(r.FCropTop2);
+    h.CropBottom2 = int16_t(r.FCropBottom2);
+    h.CropLeft2 = int16_t(r.FCropLeft2);
+    h.CropRight2 = int16_t(r.FCropRight2);
+    h.CropTop3 = int16_t(r.FCropTop3);
+    h.CropBottom3 = int16_t(r.FCropBottom3);
+    h.CropLeft3 = int16_t(r.FCropLeft3);
+    h.CropRight3 = int16_t(r.FCropRight3);
+    h.TabTitle = r.FTabTitle;
+    h.ResultsFilename1 = r.FResultsFilename1;
+    h.ResultsFilename2 = r.FResultsFilename2;
+    h.ResultsFilename3 = r.FResultsFilename3;
+    h.TestType = r.FTestType;
+    h.RedFlashTransitionLimit = r.FRedFlashTransitionLimit;
+    h.ExtendedIgnore = r.FExtendedIgnore;
+    h.IRE20TransitionLimit = r.FIRE20TransitionLimit;
+    h.SceneChangeIgnore = r.FSceneChangeIgnore;
+    h.AnalysisVersionInfo = r.FAnalysisVersionInfo;
+    return h;
+}
+
+// zlib at the default level into a buffer of the data size x 1.01 (halves to even); false when zlib
+// fails or does not shrink the data.
+bool ZlibCompress(const uint8_t* Data, size_t Size, std::vector<uint8_t>& Out)
+{
+    uLongf length = uLongf(std::nearbyint(double(Size) * 1.01));
+    Out.resize(length);
+    if (compress2(Out.data(), &length, Data, uLong(Size), Z_DEFAULT_COMPRESSION) != Z_OK || length >= Size)
+        return false;
+    Out.resize(length);
+    return true;
+}
+
+} // namespace
+
+TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOptions& Options, TResults* Results,
+                             bool Append, bool& Error)
+    : FFilename(GetFileName(fkResults, FileName)),
+      FResults(Results),
+      FCompression(Options.Compression),
+      FAroundFailuresOnly(Options.AroundFailuresOnly),
+      FThreshold(Options.Threshold),
+      FFailFrameCountBefore(Options.FramesBefore != 0 ? Options.FramesBefore : uint32_t(Results->FFrameRate)),
+      FFramesAfter(Options.FramesAfter != 0 ? Options.FramesAfter : uint32_t(Results->FFrameRate)),
+      FSaveImages(Options.SaveImages),
+      FSaveMasks(Options.SaveMasks),
+      FDeleteImagesUnlessFail(Options.DeleteImagesUnlessFail)
+{
+    FJpeg.SetQuality(SaverJpegQuality);
+    Error = false;
+    // Appending needs every file it would write.
+    const auto exists = [](const std::string& Name) {
+        std::error_code ignored;
+        return std::filesystem::exists(Name, ignored);
+    };
+    Append = Append && exists(FFilename) && (!FSaveImages || exists(GetFileName(fkPictures, FFilename))) &&
+             (!FSaveMasks || exists(GetFileName(fkMask, FFilename)));
+    if (Append)
+        OpenForAppending(Error);
+    else
+        CreateNewSet(Error);
+}
+
+void TResultsSaver::CreateNewSet(bool& Error)
+{
+    for (const int32_t kind : {fkResults, fkPictures, fkMask}) DeleteFile(GetFileName(kind, FFilename));
+    FResultsFile = CreateOutputFile(FFilename);
+    if (!FResultsFile) {
+        Error = true;
+        return;
+    }
+    FHeaderPending = true;
+    if (!FSaveImages)
+        return;
+    FPicturesFile = CreateOutputFile(GetFileName(fkPictures, FFilename));
+    if (!FPicturesFile) {
+        Error = true;
+        return;
+    }
+    uint8_t header[ImageFileHeaderSize];
+    {
+        const auto guard = FResults->LockGuard();
+        TImageFileHeader::Make(FResults->FImageWidth, FResults->FImageHeight, FResults->FInvertedImage).Encode(header);
+    }
+    WriteAll(*FPicturesFile, header, sizeof header);
+    if (!FSaveMasks)
+        return;
+    FMaskHeaderPending = true;
+    FMaskFile = CreateOutputFile(GetFileName(fkMask, FFilename));
+    if (!FMaskFile) {
+        Error = true;
+        return;
+    }
+    WriteMaskHeader();
+}
+
+void TResultsSaver::OpenForAppending(bool& Error)
+{
+    FResultsFile = OpenForAppend(FFilename);
+    if (!FResultsFile) {
+        Error = true;
+        return;
+    }
+    // Appended records follow the last whole record; a partial one is overwritten.
+    const int64_t records = std::max<int64_t>(0, (FResultsFile->Size() - int64_t(ResultsHeaderSize)) / int64_t(ResultsRecordSize));
+    FExistingFrames = int32_t(std::min<int64_t>(records, INT32_MAX));
+    FResultsFile->Seek(int64_t(ResultsHeaderSize) + int64_t(ResultsRecordSize) * FExistingFrames, TFile64::soBeginning);
+    if (FSaveImages) {
+        FPicturesFile = OpenForAppend(GetFileName(fkPictures, FFilename));
+        if (!FPicturesFile) {
+            Error = true;
+            return;
+        }
+        FPicturesFile->Seek(0, TFile64::soEnd);
+    }
+    if (FSaveMasks) {
+        FMaskFile = OpenForAppend(GetFileName(fkMask, FFilename));
+        if (!FMaskFile) {
+            Error = true;
+            return;
+        }
+        FMaskFile->Seek(0, TFile64::soEnd);
+    }
+    FFileHeadersWritten = true;
+}
+
+TResultsSaver::~TResultsSaver()
+{
+    if (FFinished)
+        return;
+    try {
+        Finish();
+    } catch (const std::exception&) {
+        // A destructor reports nothing; callers that care call Finish themselves.
+    }
+}
+
+std::string TResultsSaver::GetFileName(int32_t Kind, const std::string& BaseName)
+{
+    const size_t slash = BaseName.find_last_of('/');
+    const size_t dot = BaseName.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    std::string name = hasExtension && BaseName.compare(dot, std::string::npos, ".vxr") == 0 ? BaseName : BaseName + ".vxr";
+    if (Kind == fkResults)
+        return name;
+    name.replace(name.size() - 4, 4, Kind == fkMask ? ".vxm" : ".vxp");
+    return name;
+}
+
+std::unique_ptr<TFile64> TResultsSaver::CreateOutputFile(const std::string& Name)
+{
+    bool error = false;
+    auto file = std::make_unique<TFile64>(Name, TFile64::fmCreate, error);
+    return error ? nullptr : std::move(file);
+}
+
+std::unique_ptr<TFile64> TResultsSaver::OpenForAppend(const std::string& Name)
+{
+    bool error = false;
+    auto file = std::make_unique<TFile64>(Name, TFile64::fmOpenReadWriteShareDenyNone, error);
+    return error ? nullptr : std::move(file);
+}
+
+int32_t TResultsSaver::WriteFrameRange(uint32_t StartOffset, uint32_t FromFrame, int32_t Count, bool Last)
+{
+    FPosition = FromFrame;
+    if (!WriteFramesCore(Count, Last, StartOffset))
+        return -1;
+    return int32_t(FPosition - FromFrame);
+}
+
+int32_t TResultsSaver::WriteFrames(int32_t Count)
+{
+    const uint32_t from = FPosition;
+    if (!WriteFramesCore(Count, false, 0))
+        return -1;
+    return int32_t(FPosition - from);
+}
+
+bool TResultsSaver::WriteFramesCore(int32_t Count, bool Last, uint32_t StartOffset)
+{
+    if (!FResultsFile)
+        return false;
+    int64_t limit = FResults->GetCount();
+    if (Count > 0) {
+        int64_t count = Count;
+        if (!Last && FFailFrameCountBefore > 0)
+            count += FFailFrameCountBefore;
+        limit = std::min(limit, int64_t(FPosition) + count);
+    }
+    if (!Last && FAroundFailuresOnly) {
+        if (int64_t(FFailFrameCountBefore) > limit)
+            return true;
+        limit -= FFailFrameCountBefore;
+    }
+
+    const TTimeCodeUtils& timeCodes = FResults->FTimeCodeUtil;
+    const bool picturesFromSource = FOnGetImage || (FOnGetImageData && FCompression != 0);
+    bool writesOk = true;
+    uint32_t i = FPosition;
+    // A picture that cannot be compressed raises out of the loop: the records of the frames before it
+    // still go to the file, and Position stays at the frame that failed.
+    try {
+        for (; int64_t(i) < limit; ++i) {
+            const TResultsFrame* source = FResults->GetFrame(i);
+            if (!source)
+                break;
+            TResultsFrame frame = *source;
+            frame.PictureRef = 0;
+            frame.MaskRef = 0;
+            if (picturesFromSource && FrameGetsPicture(i, frame) && FSaveImages && FPicturesFile) {
+                if (FCountdown > 0)
+                    --FCountdown;
+                TImageCompressionType compressed = ictNone;
+                uint32_t dataSize = 0;
+                if (std::unique_ptr<TImageHeader> picture = FetchPicture(i, compressed, dataSize)) {
+                    TEntry entry;
+                    if (writesOk && PrepareEntry(*picture, compressed, dataSize, false, entry)) {
+                        frame.PictureRef = uint64_t(FPicturesFile->Position());
+                        writesOk = WriteEntry(*FPicturesFile, entry);
+                    }
+                    picture.reset();
+                    if (FSaveMasks)
+                        WriteMask(i, frame.MaskRef, writesOk);
+                }
+            }
+            if (FHeaderPending)
+                WriteHeader(true);
+            if (writesOk) {
+                if (FRecordsWritten == 0)
+                    FFirstFrameWritten = i;
+                const size_t at = FRecordBuffer.size();
+                FRecordBuffer.resize(at + ResultsRecordSize);
+                EncodeResultsRecord(frame, uint32_t(FExistingFrames) - StartOffset + uint32_t(frame.FrameNumber), timeCodes,
+                                    FRecordBuffer.data() + at);
+                ++FRecordsWritten;
+                if (FRecordBuffer.size() >= RecordBlockBytes)
+                    writesOk = FlushRecords();
+            }
+        }
+    } catch (...) {
+        FPosition = i;
+        FlushRecords();
+        throw;
+    }
+    FPosition = i;
+    return FlushRecords() && writesOk;
+}
+
+bool TResultsSaver::FrameGetsPicture(uint32_t i, const TResultsFrame& Frame)
+{
+    if (!FAroundFailuresOnly)
+        return true;
+    const uint64_t aheadIndex = uint64_t(i) + FFailFrameCountBefore;
+    const TResultsFrame* ahead = aheadIndex <= UINT32_MAX ? FResults->GetFrame(uint32_t(aheadIndex)) : nullptr;
+    if (ahead && TResults::GetFrameState(ahead) >= FThreshold) {
+        FCountdown = FFailFrameCountBefore + FFramesAfter;
+    } else if (FCountdown < DiagnosticChangeFrames) {
+        const TResultsFrame* next = i < UINT32_MAX ? FResults->GetFrame(i + 1) : nullptr;
+        if (next && (next->RedDiagnostic != Frame.RedDiagnostic || next->LumDiagnostic != Frame.LumDiagnostic))
+            FCountdown = DiagnosticChangeFrames;
+    }
+    return FCountdown != 0;
+}
+
+std::unique_ptr<TImageHeader> TResultsSaver::FetchPicture(uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize)
+{
+    Compressed = ictNone;
+    DataSize = 0;
+    if (FOnGetImage) {
+        std::unique_ptr<TImageHeader> picture = FOnGetImage(i);
+        if (picture)
+            DataSize = uint32_t(std::min<int64_t>(picture->DataSize(), UINT32_MAX));
+        return picture;
+    }
+    auto picture = std::make_unique<TImageHeader>();
+    if (FOnGetImageData(int32_t(i), *picture, Compressed, DataSize) < 0)
+        return nullptr;
+    return picture;
+}
+
+bool TResultsSaver::PrepareEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize, bool Mask,
+                                 TEntry& Entry) const
+{
+    uint8_t format = Image.Format();
+    TImageCompressionType kind = ictNone;
+    if (FCompression != 0 && Compressed != ictNone) {
+        // Stored bytes are copied as they came; never more than the picture holds.
+        if (DataSize > Image.DataSize())
+            return false;
+        Entry.Data = Image.Data();
+        Entry.Size = DataSize;
+        kind = Compressed;
+    } else {
+        Entry.Data = Image.Data();
+        Entry.Size = uint32_t(std::min<int64_t>(Image.DataSize(), UINT32_MAX));
+        TImageHeader converted;
+        const bool jpeg = FCompression == 2 && !Mask;
+        if (jpeg && format != pfBGR24) {
+            // JPEG takes three bytes per pixel: other formats are converted first.
+            ConvertImageToRGB24(Image, converted);
+        }
+        if (jpeg && (format == pfBGR24 || converted.Format() == pfBGR24)) {
+            const TImageHeader& source = format == pfBGR24 ? Image : converted;
+            FJpeg.Compress(source.Data(), Entry.Storage, source.Width(), source.Height());
+            // A stream longer than the raw data (tiny pictures) is not kept: the raw data is stored.
+            if (Entry.Storage.size() < Entry.Size) {
+                format = pfBGR24;
+                kind = ictJPEG;
+            }
+        } else if (FCompression != 0 && ZlibCompress(Image.Data(), size_t(Image.DataSize()), Entry.Storage)) {
+            // Masks, and pictures of a format JPEG cannot take, are zlib data (or raw when it does not shrink).
+            kind = ictZLib;
+        }
+        if (kind != ictNone) {
+            Entry.Data = Entry.Storage.data();
+            Entry.Size = uint32_t(Entry.Storage.size());
+        }
+    }
+    // An entry longer than the descriptor's size field cannot be stored whole.
+    if (!Entry.Data || Entry.Size > MaxEntryDataSize)
+        return false;
+    Entry.Descriptor = MakeEntryDescriptor(format & EntryFormatMask, Entry.Size, kind);
+    return true;
+}
+
+bool TResultsSaver::WriteEntry(TFile64& File, const TEntry& Entry)
+{
+    uint8_t head[ImageEntryHeaderSize];
+    WriteLE(head, ZebEntryMagic);
+    WriteLE(head + 4, Entry.Descriptor);
+    return WriteAll(File, head, sizeof head) && WriteAll(File, Entry.Data, Entry.Size);
+}
+
+void TResultsSaver::WriteMask(uint32_t i, uint64_t& MaskRef, bool& WritesOk)
+{
+    if (!FOnGetMaskData || FCompression == 0 || !FMaskFile)
+        return;
+    TKorvanImage mask;
+    TImageCompressionType compressed = ictNone;
+    uint32_t dataSize = 0;
+    if (FOnGetMaskData(int32_t(i), mask, compressed, dataSize) < 0)
+        return;
+    if (mask.Width() != FMaskWidth || mask.Height() != FMaskHeight) {
+        FMaskWidth = mask.Width();
+        FMaskHeight = mask.Height();
+        if (FMaskHeaderPending) {
+            WriteMaskHeader();
+            FMaskHeaderPending = false;
+        }
+    }
+    TEntry entry;
+    if (WritesOk && PrepareEntry(mask, compressed, dataSize, true, entry)) {
+        MaskRef = uint64_t(FMaskFile->Position());
+        WritesOk = WriteEntry(*FMaskFile, entry);
+    }
+}
+
+bool TResultsSaver::FlushRecords()
+{
+    if (FRecordBuffer.empty())
+        return true;
+    const bool written = WriteAll(*FResultsFile, FRecordBuffer.data(), FRecordBuffer.size());
+    FRecordBuffer.clear();
+    return written;
+}
+
+void TResultsSaver::WriteHeader(bool InProgress)
+{
+    uint8_t header[ResultsHeaderSize];
+    EncodeResultsHeader(HeaderOfResults(*FResults, InProgress, FMarkedForDeletion), header);
+    const int64_t position = FResultsFile->Position();
+    FResultsFile->Seek(0, TFile64::soBeginning);
+    WriteAll(*FResultsFile, header, sizeof header);
+    // The first header of a new file is followed by its records; a later one leaves the end in place.
+    if (position > int64_t(ResultsHeaderSize))
+        FResultsFile->Seek(position, TFile64::soBeginning);
+    FHeaderPending = false;
+    FFileHeadersWritten = true;
+}
+
+void TResultsSaver::WriteMaskHeader()
+{
+    TImageFileHeader header = TImageFileHeader::Make(uint32_t(FMaskWidth), uint32_t(FMaskHeight), false);
+    uint8_t bytes[ImageFileHeaderSize];
+    header.Encode(bytes);
+    FMaskFile->Seek(0, TFile64::soBeginning);
+    WriteAll(*FMaskFile, bytes, sizeof bytes);
+}
+
+void TResultsSaver::RewriteFrameTimes()
+{
+    // Only the records this writer wrote: record FExistingFrames + k holds frame FFirstFrameWritten + k.
+    const TTimeCodeUtils& timeCodes = FResults->FTimeCodeUtil;
+    for (uint32_t k = 0; k < FRecordsWritten; ++k) {
+        const TResultsFrame* frame = FResults->GetFrame(FFirstFrameWritten + k);
+        if (!frame)
+            break;
+        uint8_t timeCode[4];
+        WriteLE(timeCode, uint32_t(timeCodes.TimeCodeToFrame(frame->TimeCode)));
+        const int64_t record = int64_t(FExistingFrames) + k;
+        if (FResultsFile->Seek(int64_t(ResultsHeaderSize) + record * int64_t(ResultsRecordSize) + int64_t(ResultsRecordOffset::TimeCode),
+                               TFile64::soBeginning) < 0 ||
+            !WriteAll(*FResultsFile, timeCode, sizeof timeCode))
+            break;
+    }
+    FResultsFile->Seek(int64_t(ResultsHeaderSize) + (int64_t(FExistingFrames) + FRecordsWritten) * int64_t(ResultsRecordSize),
+                       TFile64::soBeginning);
+}
+
+void TResultsSaver::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    std::exception_ptr firstError;
+    const auto step = [&firstError](auto&& Work) {
+        try {
+            Work();
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    };
+    if (FResultsFile) {
+        step([this] {
+            if (!FResultWritingComplete)
+                WriteFramesCore(0, true, 0);
+        });
+        step([this] {
+            FlushRecords();
+            if (FRewriteFrameTimes)
+                RewriteFrameTimes();
+            FResultsFile->SetSize(FResultsFile->Position());
+        });
+        step([this] { WriteHeader(false); });
+        FResultsFile.reset();
+    }
+    for (std::unique_ptr<TFile64>* file : {&FMaskFile, &FPicturesFile}) {
+        if (*file) {
+            step([file] { (*file)->SetSize((*file)->Position()); });
+            file->reset();
+        }
+    }
+    if (FPosition == 0) {
+        for (const int32_t kind : {fkPictures, fkResults, fkMask}) DeleteFile(GetFileName(kind, FFilename));
+    }
+    bool anyFail;
+    {
+        const auto guard = FResults->LockGuard();
+        anyFail = FResults->FAnyFail;
+    }
+    if (FDeleteImagesUnlessFail && !anyFail) {
+        DeleteFile(GetFileName(fkPictures, FFilename));
+        DeleteFile(GetFileName(fkMask, FFilename));
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}

@@ -1,0 +1,389 @@
+#include "results/files/ZebFileSource.h"
+
+#include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+
+
+namespace {
+
+TResourceString rstheresultsfileyouare{"filesource.rstheresultsfileyouare",
+    "The results file you are trying to open is not a valid KorvanZeb VXR file."};
+TResourceString rstheresultsfileyouare2{"filesource.rstheresultsfileyouare2",
+    "The results file you are trying to open is not a valid KorvanZeb VXR file."};
+TResourceString rstheresultsfileyouare3{"filesource.rstheresultsfileyouare3",
+    "The results file you are trying to open is from a newer version of the KorvanZeb and cannot be opened."};
+TResourceString rstheimagesfileyouaret{"filesource.rstheimagesfileyouaret",
+    "The images file you are trying to open is not a valid KorvanZeb VXP file."};
+TResourceString rstheimagesfileyouaret2{"filesource.rstheimagesfileyouaret2",
+    "The images file you are trying to open is from a newer version of the KorvanZeb and cannot be opened."};
+TResourceString rsthevxpfileyouaret{"filesource.rsthevxpfileyouaret",
+    "The mask file you are trying to open is not a valid KorvanZeb VXM file."};
+TResourceString rsthevxpfileyouaret2{"filesource.rsthevxpfileyouaret2",
+    "The mask file you are trying to open is from a newer version of the KorvanZeb and cannot be opened."};
+
+const std::string ResultsExtension = ".vxr";
+const std::string PicturesExtension = ".vxp";
+const std::string MaskExtension = ".vxm";
+
+// A results file smaller than this is not looked at.
+constexpr int64_t MinimumResultsFileSize = 16;
+// Versions 3 and 4 read their six text fields from here on tolerantly: a file may end inside them.
+constexpr size_t TolerantTextStart = ResultsHeaderOffset::CustomerName;
+// Records read per system call while taking frames: the first read of a call, and the most (a block
+// small enough to stay in the processor's cache while its records are decoded).
+constexpr uint32_t FirstBlockRecords = 64;
+constexpr uint32_t MaxBlockRecords = 4096;
+
+// The name with ".vxr" appended unless its extension is exactly that (case-sensitive).
+std::string WithResultsExtension(const std::string& name)
+{
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (hasExtension && name.compare(dot, std::string::npos, ResultsExtension) == 0)
+        return name;
+    return name + ResultsExtension;
+}
+
+// A sibling of a results file name (which always ends in ".vxr" here).
+std::string SiblingName(const std::string& resultsName, const std::string& extension)
+{
+    return resultsName.substr(0, resultsName.size() - ResultsExtension.size()) + extension;
+}
+
+int64_t FileSizeOf(const std::string& name)
+{
+    struct stat status;
+    return ::stat(name.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
+}
+
+// Every value 0, false or empty: what the reader publishes before its first header read.
+TResultsFileHeader EmptyHeader()
+{
+    TResultsFileHeader header;
+    header.Version = 0;
+    header.CautionsEnabled = false;
+    header.AnalysisAlgorithmVersion = 0;
+    header.HRatioD = 0;
+    header.WRatioD = 0;
+    header.FrameInterlacing = ilUnknown;
+    header.FrameRate = 0;
+    header.TimeCodeMode = TCM_NONE;
+    return header;
+}
+
+} // namespace
+
+TzebFileSource::TzebFileSource(const std::string& FileName, TResults* Results)
+    : FFileName(FileName), FResults(Results), FHeader(EmptyHeader())
+{
+    FTimeCodeUtil.SetMode(TCM_25);
+    FJpegDecoder.SetPerformance(jpBestSpeed);
+    FJpegDecoder.SetSmoothing(true);
+}
+
+TzebFileSource::~TzebFileSource() = default;
+
+std::unique_ptr<TFile64> TzebFileSource::OpenReadOnly(const std::string& FileName)
+{
+    bool error = false;
+    auto file = std::make_unique<TFile64>(FileName, TFile64::fmOpenReadShareDenyNone, error);
+    if (error)
+        return nullptr;
+    return file;
+}
+
+void TzebFileSource::OpenOrRewind(TImageFile& Image, const std::string& FileName)
+{
+    if (Image.File)
+        Image.File->Seek(0, TFile64::soBeginning);
+    else
+        Image.File = OpenReadOnly(FileName);
+}
+
+TImageFileHeader TzebFileSource::ReadImageFileHeader(TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer)
+{
+    uint8_t bytes[ImageFileHeaderSize];
+    Image.File->ReadBuffer(bytes, sizeof bytes);
+    const TImageFileHeader header = TImageFileHeader::Decode(bytes);
+    if (!header.HasMagic())
+        throw EzebFileError(NotValid.Text());
+    if (!header.HasKnownVersion())
+        throw EzebFileError(Newer.Text());
+    // Every entry is read into a buffer of this picture's size: refuse sizes no analyser writes.
+    if (ImageDataSize(pfBGR24, header.Width(), header.Height()) > MaxImageFilePictureBytes)
+        throw EzebFileError(NotValid.Text());
+    Image.Version = header.Version();
+    Image.Width = header.Width();
+    Image.Height = header.Height();
+    if (Image.Version == OldImageFileVersion)
+        Image.AllZlib = header.AllZlib();
+    return header;
+}
+
+bool TzebFileSource::ReadHeader(const std::string& FileName)
+{
+    FHeaderError.clear();
+    const std::string resultsName = WithResultsExtension(FileName);
+    if (FileSizeOf(resultsName) < MinimumResultsFileSize)
+        return false;
+    try {
+        if (FResultsFile)
+            FResultsFile->Seek(0, TFile64::soBeginning);
+        else if (!(FResultsFile = OpenReadOnly(resultsName)))
+            throw EzebFileError(rstheresultsfileyouare.Text());
+
+        OpenOrRewind(FPictures, SiblingName(resultsName, PicturesExtension));
+
+        uint8_t versionBytes[4];
+        FResultsFile->ReadBuffer(versionBytes, sizeof versionBytes);
+        const uint32_t versionWord = ReadLE<uint32_t>(versionBytes);
+        if (!HasZebFileMagic(versionWord))
+            throw EzebFileError(rstheresultsfileyouare2.Text());
+        FResultsFileVersion = VersionOfWord(versionWord);
+        if (FResultsFileVersion > MaxResultsFileVersion)
+            throw EzebFileError(rstheresultsfileyouare3.Text());
+
+        if (FResultsFileVersion >= 12)
+            OpenOrRewind(FMask, SiblingName(resultsName, MaskExtension));
+        FHasMask = FResultsFileVersion >= 12 && FMask.File != nullptr;
+
+        ReadResultsHeader();
+        FTimeCodeUtil.SetMode(FHeader.TimeCodeMode);
+
+        FRecordSize = ResultsRecordSizes[FResultsFileVersion];
+        FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
+        FEstimatedResults = WholeRecordsInFile();
+
+        if (FPictures.File)
+            FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2).InvertedImage();
+        if (FMask.File)
+            ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
+    } catch (const EzebFileError&) {
+        throw;
+    } catch (const std::exception& error) {
+        FHeaderError = error.what();
+        return false;
+    }
+    return true;
+}
+
+// Reads the header of the results file, whose version word has been read and checked. A file that
+// ends early fails with "Stream read error", except that a version-3 or -4 file may end inside its
+// six text fields: those are read tolerantly, and the bytes missing from them read as empty texts.
+void TzebFileSource::ReadResultsHeader()
+{
+    const size_t headerSize = ResultsHeaderSizes[FResultsFileVersion];
+    std::vector<uint8_t> bytes(headerSize);
+    size_t available = FResultsFile->ReadAt(0, bytes.data(), headerSize);
+    const bool tolerantTexts = FResultsFileVersion == 3 || FResultsFileVersion == 4;
+    if (available < headerSize && tolerantTexts && available >= TolerantTextStart) {
+        std::fill(bytes.begin() + available, bytes.end(), uint8_t('\n'));
+        available = headerSize;
+    }
+    FHeader = DecodeResultsHeader(bytes.data(), available);
+}
+
+uint32_t TzebFileSource::WholeRecordsInFile() const
+{
+    const int64_t size = FResultsFile->Size();
+    if (FRecordSize == 0 || size <= int64_t(FHeaderSize))
+        return 0;
+    // The result set numbers its frames with 32-bit signed integers.
+    return static_cast<uint32_t>(std::min<int64_t>((size - FHeaderSize) / FRecordSize, INT32_MAX));
+}
+
+void TzebFileSource::CopyHeaderIntoResults()
+{
+    TResults& results = *FResults;
+    const auto guard = results.LockGuard();
+    results.FUniqueSerialNumber = FHeader.UniqueSerialNumber;
+    results.FCustomerName = FHeader.CustomerName;
+    results.FCompanyName = FHeader.CompanyName;
+    results.FID_Title = FHeader.ID_Title;
+    results.FID_Subtitle = FHeader.ID_Subtitle;
+    results.FID_Extra = FHeader.ID_Extra;
+    results.FID_Tape = FHeader.ID_Tape;
+    results.FID_AssetNumber = FHeader.ID_AssetNumber;
+    results.FCreation = FHeader.Creation;
+    results.FAnalysisStandard = FHeader.AnalysisStandard;
+    results.FSourceType = FHeader.SourceType;
+    results.FAnalysisArea = FHeader.AnalysisArea;
+    results.FApplicationVersion = FHeader.ApplicationVersion;
+    results.FCalibrated = FHeader.Calibrated;
+    results.FGain = FHeader.Gain;
+    results.FCalibOffset = FHeader.CalibOffset;
+    results.FCalibrationBars = FHeader.CalibrationBars;
+    results.FChromaGainU = FHeader.ChromaGainU;
+    results.FChromaGainV = FHeader.ChromaGainV;
+    results.FChromaPhase = FHeader.ChromaPhase;
+    results.FPartialCalibration = FHeader.PartialCalibration;
+    results.FFrameInterlacing = FHeader.FrameInterlacing;
+    results.FVideoFormat = FHeader.VideoFormat;
+    results.FFrameRate = FHeader.FrameRate;
+    results.FFrameWidth = FHeader.FrameWidth;
+    results.FFrameHeight = FHeader.FrameHeight;
+    results.FFrameTotal = FHeader.FrameTotal;
+    results.FCustomAnalysis = FHeader.CustomAnalysis;
+    results.FLumTransitionLimit = FHeader.LumTransitionLimit;
+    results.FLumFlashAreaLimit = FHeader.LumFlashAreaLimit;
+    results.FRedSaturationLimit = FHeader.RedSaturationLimit;
+    results.FRedFlashAreaLimit = FHeader.RedFlashAreaLimit;
+    results.FSpatialContrastLimit = FHeader.SpatialContrastLimit;
+    results.FSpatialPatternAreaLimit = FHeader.SpatialPatternAreaLimit;
+    results.FSpatialPatternBarCountLimit = FHeader.SpatialPatternBarCountLimit;
+    results.FAnalysisName = FHeader.AnalysisName;
+    results.FCropTop = FHeader.CropTop;
+    results.FCropBottom = FHeader.CropBottom;
+    results.FCropLeft = FHeader.CropLeft;
+    results.FCropRight = FHeader.CropRight;
+    results.FCropTop2 = FHeader.CropTop2;
+    results.FCropBottom2 = FHeader.CropBottom2;
+    results.FCropLeft2 = FHeader.CropLeft2;
+    results.FCropRight2 = FHeader.CropRight2;
+    results.FCropTop3 = FHeader.CropTop3;
+    results.FCropBottom3 = FHeader.CropBottom3;
+    results.FCropLeft3 = FHeader.CropLeft3;
+    results.FCropRight3 = FHeader.CropRight3;
+    results.FImageWidth = static_cast<uint16_t>(FPictures.Width);
+    results.FImageHeight = static_cast<uint16_t>(FPictures.Height);
+    results.FAnalysisAlgorithmVersion = FHeader.AnalysisAlgorithmVersion;
+    results.FTabTitle = FHeader.TabTitle;
+    results.FResultsFilename1 = FHeader.ResultsFilename1;
+    results.FResultsFilename2 = FHeader.ResultsFilename2;
+    results.FResultsFilename3 = FHeader.ResultsFilename3;
+    results.FTestType = FHeader.TestType;
+    results.FGroupResult = FHeader.GroupResult;
+    results.FMasterResult = FHeader.MasterResult;
+    results.FSubliminalsAvailable = FHeader.SubliminalsAvailable;
+    results.FRedFlashTransitionLimit = FHeader.RedFlashTransitionLimit;
+    results.FExtendedIgnore = FHeader.ExtendedIgnore;
+    results.FIRE20TransitionLimit = FHeader.IRE20TransitionLimit;
+    results.FSceneChangeIgnore = FHeader.SceneChangeIgnore;
+    results.FAnalysisVersionInfo = FHeader.AnalysisVersionInfo;
+    // The ratios, InvertedImage and CautionsEnabled stay at the result set's defaults.
+    results.FTimeCodeUtil.SetMode(FHeader.TimeCodeMode);
+}
+
+bool TzebFileSource::Open()
+{
+    if (!ReadHeader(FFileName)) {
+        FInitialised = false;
+        return false;
+    }
+    CopyHeaderIntoResults();
+    if (!FInitialised) {
+        FFrameCount = 0;
+        FInitialised = true;
+    }
+    return true;
+}
+
+// A record is taken only when it is the last whole record of the file, or when the record after it is
+// complete and (from version 1) numbered next. A writer that preallocates zeros ahead of its records
+// therefore never has a zero-filled record taken, and a record out of sequence stops the reading at the
+// same place on every call. The records are read in large blocks; the rules are those of reading them
+// one at a time with one record of look-ahead.
+void TzebFileSource::ReadFrames()
+{
+    if (!FResultsFile || FRecordSize == 0)
+        return;
+    FEstimatedResults = WholeRecordsInFile();
+    const uint32_t estimated = FEstimatedResults;
+    if (FFrameCount >= estimated)
+        return;
+    bool cancelled = false;
+    if (FOnProgress)
+        FOnProgress(0.0, cancelled);
+
+    // Blocks start small and double: a writer that preallocates zeros makes the file look much longer
+    // than what was written, and the reader must not read all of that on every call.
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(size_t(std::min(estimated - FFrameCount, MaxBlockRecords)) * FRecordSize);
+    uint32_t blockFirst = 0;  // index of the first record in the block
+    uint32_t blockCount = 0;  // whole records in the block
+    uint32_t blockRecords = FirstBlockRecords;
+    const auto fillBlockFrom = [&](uint32_t first) {
+        const uint32_t wanted = std::min(estimated - first, blockRecords);
+        blockRecords = std::min(2 * blockRecords, MaxBlockRecords);
+        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.get(), size_t(wanted) * FRecordSize);
+        blockFirst = first;
+        blockCount = uint32_t(got / FRecordSize);
+    };
+
+    fillBlockFrom(FFrameCount);
+    if (blockCount == 0)
+        return;
+    // The result set's lock is held over a block's records rather than taken once per record; it is
+    // let go while reading the next block and while the progress callback runs.
+    auto resultsLock = FResults->LockGuard();
+    const uint32_t firstHandled = FFrameCount;  // record i is the (i - firstHandled + 1)-th handled
+    const bool reportsProgress = FOnProgress && estimated > ProgressDivisions;
+    const uint32_t progressStep = estimated / ProgressDivisions;
+    while (FFrameCount < estimated) {
+        // What comes before taking record FFrameCount: its progress report, the cancel test, and the
+        // read of its follower when the block ends with it.
+        const uint32_t handled = FFrameCount - firstHandled + 1;
+        if (estimated > 1) {
+            if (reportsProgress && handled % progressStep == 0) {
+                resultsLock.unlock();
+                FOnProgress(double(handled) / estimated, cancelled);
+                resultsLock.lock();
+            }
+            if (cancelled)
+                break;
+        }
+        if (FFrameCount < estimated - 1 && FFrameCount + 1 >= blockFirst + blockCount) {
+            resultsLock.unlock();
+            fillBlockFrom(FFrameCount);
+            resultsLock.lock();
+            if (blockCount < 2)
+                break;
+        }
+        // The records after it up to the next progress report and to the last one whose follower is in
+        // the block need none of that: take the run of them that the take rule allows, in one go.
+        const uint32_t blockEnd = blockFirst + blockCount;
+        uint32_t runLimit = blockEnd;
+        if (reportsProgress) {
+            const uint64_t nextReport = firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
+            runLimit = uint32_t(std::min<uint64_t>(runLimit, nextReport));
+        }
+        const auto record = [&](uint32_t index) { return block.get() + size_t(index - blockFirst) * FRecordSize; };
+        // A record with its follower in the block is taken when the follower is numbered next; the last
+        // record of the file has none and is taken.
+        const uint32_t followed = std::min(runLimit, blockEnd - 1);  // records before it have their follower
+        uint32_t runStop = FFrameCount;  // the first record not taken
+        while (runStop < followed && (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
+            ++runStop;
+        const bool outOfSequence = runStop < followed;
+        if (!outOfSequence && runStop == estimated - 1 && runStop < runLimit)
+            ++runStop;
+        // FFrameCount follows the frames added, also when storing a later span fails.
+        FResults->AppendFrames(runStop - FFrameCount, [&](TResultsFrame* frames, size_t count) {
+            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count), FResults->FTimeCodeUtil, frames);
+            FFrameCount += uint32_t(count);
+        });
+        if (outOfSequence)
+            break;
+    }
+}
+
+bool TzebFileSource::StatusBit(uint32_t Bit) const
+{
+    if (!FResultsFile)
+        return false;
+    uint8_t bytes[4];
+    if (FResultsFile->ReadAt(ResultsHeaderOffset::StatusWord, bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    return (ReadLE<uint32_t>(bytes) & Bit) != 0;
+}
+
+bool TzebFileSource::BusyWriting() const
+{
+    return StatusBit(ResultsStatusFlag::BusyWriting);
+}
+
+bool TzebFileSource::MarkedForDeletion() const
+{
+    return StatusBit(ResultsStatusFlag::MarkedForDeletion);
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The reader of one result stream: the results file and its optional pictures and mask siblings. It
+// checks the files, publishes the results header, copies the header values into a result set and
+// appends the frame records to it, also while the analyser is still appending to the file.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "results/model/Errors.h"
+#include "results/files/File64.h"
+#include "results/pictures/ImageHeader.h"
+#include "results/files/JpegCompressor.h"
+#include "results/files/PictureFileFormat.h"
+#include "results/model/Results.h"
+#include "results/files/ResultsFormat.h"
+#include "results/model/TimeCodeUtils.h"
+#include "settings/ResourceStrings.h"
+
+// Progress of ReadFrames: Pos runs from 0.0 to 1.0; the callee sets Cancelled to stop the reading.
+using TfsProgressEvent = std::function<void(double Pos, bool& Cancelled)>;
+
+class TzebFileSource {
+public:
+    // Progress is reported about this many times over a whole file.
+    static constexpr uint32_t ProgressDivisions = 50;
+
+    // Opens nothing yet; Results is borrowed and never freed here.
+    TzebFileSource(const std::string& FileName, TResults* Results);
+    ~TzebFileSource();
+    TzebFileSource(const TzebFileSource&) = delete;
+    TzebFileSource& operator=(const TzebFileSource&) = delete;
+
+    // Reads and checks the header and copies its values into the result set. Raises EzebFileError for a
+    // file of another kind or a newer version; false for every other failure (HeaderError tells why,
+    // and is empty for a missing or too short results file).
+    bool Open();
+    // The header read of Open, for FileName (".vxr" is appended unless the name ends in exactly that).
+    bool ReadHeader(const std::string& FileName);
+    // Takes the whole records that have appeared since the last call into the result set.
+    void ReadFrames();
+
+    // StatusWord bits read from the file at the moment of the call; false on any failure.
+    bool BusyWriting() const;
+    bool MarkedForDeletion() const;
+
+    // Entry readers: 0 success, -1 no entry or a failure, -2 no pictures (mask) file. The *Data forms
+    // give the stored bytes and their compression; the others unpack them into raw pixels.
+    int32_t GetImageData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t GetMaskData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t GetImage(int32_t FrameNumber, TImageHeader& Image);
+    int32_t GetMask(int32_t FrameNumber, TImageHeader& Image);
+
+    // State.
+    const std::string& HeaderError() const { return FHeaderError; }
+    bool Initialised() const { return FInitialised.load(); }
+    bool HasMask() const { return FHasMask; }
+    uint32_t EstimatedResults() const { return FEstimatedResults; }
+    uint32_t FrameCount() const { return FFrameCount; }
+    uint8_t ResultsFileVersion() const { return FResultsFileVersion; }
+    TResults* Results() const { return FResults; }
+    TTimeCodeUtils& TimeCodeUtil() { return FTimeCodeUtil; }
+    const TfsProgressEvent& OnProgress() const { return FOnProgress; }
+    void SetOnProgress(TfsProgressEvent Handler) { FOnProgress = std::move(Handler); }
+
+    // Analysis.
+    uint8_t AnalysisAlgorithmVersion() const { return FHeader.AnalysisAlgorithmVersion; }
+    uint8_t AnalysisStandard() const { return FHeader.AnalysisStandard; }
+    const std::string& AnalysisName() const { return FHeader.AnalysisName; }
+    const std::string& ApplicationVersion() const { return FHeader.ApplicationVersion; }
+    const std::string& AnalysisVersionInfo() const { return FHeader.AnalysisVersionInfo; }
+    TSourceType SourceType() const { return FHeader.SourceType; }
+    TAnalysisArea AnalysisArea() const { return FHeader.AnalysisArea; }
+    bool SDLegacyAnalysis() const { return FHeader.SDLegacyAnalysis; }
+    bool CustomAnalysis() const { return FHeader.CustomAnalysis; }
+    bool CautionsEnabled() const { return FHeader.CautionsEnabled; }
+    bool SubliminalsAvailable() const { return FHeader.SubliminalsAvailable; }
+    TTestType TestType() const { return FHeader.TestType; }
+    TResultsStatus GroupResult() const { return FHeader.GroupResult; }
+    TResultsStatus MasterResult() const { return FHeader.MasterResult; }
+
+    // Video.
+    uint32_t ImageWidth() const { return FPictures.Width; }
+    uint32_t ImageHeight() const { return FPictures.Height; }
+    uint32_t FrameTotal() const { return FHeader.FrameTotal; }
+    uint16_t FrameWidth() const { return FHeader.FrameWidth; }
+    uint16_t FrameHeight() const { return FHeader.FrameHeight; }
+    uint16_t FrameRate() const { return FHeader.FrameRate; }
+    TFrameInterlacing FrameInterlacing() const { return FHeader.FrameInterlacing; }
+    TVideoFormat VideoFormat() const { return FHeader.VideoFormat; }
+    TTimeCodeMode TimeCodeMode() const { return FHeader.TimeCodeMode; }
+    bool InvertedImage() const { return FInvertedImage; }
+    int32_t HRatioN() const { return FHeader.HRatioN; }
+    int32_t HRatioD() const { return FHeader.HRatioD; }
+    int32_t WRatioN() const { return FHeader.WRatioN; }
+    int32_t WRatioD() const { return FHeader.WRatioD; }
+
+    // Material.
+    const std::string& UniqueSerialNumber() const { return FHeader.UniqueSerialNumber; }
+    const std::string& CustomerName() const { return FHeader.CustomerName; }
+    const std::string& CompanyName() const { return FHeader.CompanyName; }
+    const std::string& ID_Title() const { return FHeader.ID_Title; }
+    const std::string& ID_Subtitle() const { return FHeader.ID_Subtitle; }
+    const std::string& ID_Extra() const { return FHeader.ID_Extra; }
+    const std::string& ID_Tape() const { return FHeader.ID_Tape; }
+    const std::string& ID_AssetNumber() const { return FHeader.ID_AssetNumber; }
+    double Creation() const { return FHeader.Creation; }
+
+    // Calibration.
+    bool Calibrated() const { return FHeader.Calibrated; }
+    bool PartialCalibration() const { return FHeader.PartialCalibration; }
+    double Gain() const { return FHeader.Gain; }
+    double CalibOffset() const { return FHeader.CalibOffset; }
+    double ChromaGainU() const { return FHeader.ChromaGainU; }
+    double ChromaGainV() const { return FHeader.ChromaGainV; }
+    double ChromaPhase() const { return FHeader.ChromaPhase; }
+    TCalibrationBars CalibrationBars() const { return FHeader.CalibrationBars; }
+
+    // Custom limits.
+    uint8_t LumTransitionLimit() const { return FHeader.LumTransitionLimit; }
+    uint8_t RedSaturationLimit() const { return FHeader.RedSaturationLimit; }
+    uint8_t SpatialContrastLimit() const { return FHeader.SpatialContrastLimit; }
+    uint8_t SpatialPatternBarCountLimit() const { return FHeader.SpatialPatternBarCountLimit; }
+    uint8_t RedFlashTransitionLimit() const { return FHeader.RedFlashTransitionLimit; }
+    uint8_t ExtendedIgnore() const { return FHeader.ExtendedIgnore; }
+    uint8_t IRE20TransitionLimit() const { return FHeader.IRE20TransitionLimit; }
+    uint8_t SceneChangeIgnore() const { return FHeader.SceneChangeIgnore; }
+    double LumFlashAreaLimit() const { return FHeader.LumFlashAreaLimit; }
+    double RedFlashAreaLimit() const { return FHeader.RedFlashAreaLimit; }
+    double SpatialPatternAreaLimit() const { return FHeader.SpatialPatternAreaLimit; }
+
+    // Crops.
+    int16_t CropTop() const { return FHeader.CropTop; }
+    int16_t CropBottom() const { return FHeader.CropBottom; }
+    int16_t CropLeft() const { return FHeader.CropLeft; }
+    int16_t CropRight() const { return FHeader.CropRight; }
+    int16_t CropTop2() const { return FHeader.CropTop2; }
+    int16_t CropBottom2() const { return FHeader.CropBottom2; }
+    int16_t CropLeft2() const { return FHeader.CropLeft2; }
+    int16_t CropRight2() const { return FHeader.CropRight2; }
+    int16_t CropTop3() const { return FHeader.CropTop3; }
+    int16_t CropBottom3() const { return FHeader.CropBottom3; }
+    int16_t CropLeft3() const { return FHeader.CropLeft3; }
+    int16_t CropRight3() const { return FHeader.CropRight3; }
+
+    // Result set.
+    const std::string& ResultsFilename1() const { return FHeader.ResultsFilename1; }
+    const std::string& ResultsFilename2() const { return FHeader.ResultsFilename2; }
+    const std::string& ResultsFilename3() const { return FHeader.ResultsFilename3; }
+
+private:
+    // One pictures or mask file: the open file, what its header says, and the lock held from the seek
+    // to the end of each entry's read.
+    struct TImageFile {
+        std::unique_ptr<TFile64> File;
+        uint8_t Version = 0;
+        bool AllZlib = false;  // version 128: every entry is zlib data
+        uint32_t Width = 0;
+        uint32_t Height = 0;
+        std::mutex Lock;
+    };
+
+    // Opens FileName read-only without locks; null when it cannot be opened.
+    static std::unique_ptr<TFile64> OpenReadOnly(const std::string& FileName);
+    // Opens the sibling with this extension when not open yet, else rewinds it.
+    static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
+    // Reads and checks a pictures or mask file header and keeps what the entry readers need.
+    static TImageFileHeader ReadImageFileHeader(TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer);
+    void ReadResultsHeader();
+    void CopyHeaderIntoResults();
+    bool StatusBit(uint32_t Bit) const;
+    uint32_t WholeRecordsInFile() const;
+    // Entry reading (ZebFileSourceEntries.cpp): the entry at Ref of one pictures or mask file, read
+    // under that file's lock; and the unpacking of its bytes into raw pixels.
+    static int32_t ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
+                                 TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
+    int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
+
+    std::string FFileName;
+    TResults* FResults;
+    TTimeCodeUtils FTimeCodeUtil;
+    std::unique_ptr<TFile64> FResultsFile;
+    TImageFile FPictures;
+    TImageFile FMask;
+    TJpegCompressor FJpegDecoder;
+
+    std::atomic<bool> FInitialised{false};  // background saving polls it from its own thread
+    std::string FHeaderError;
+    bool FHasMask = false;
+    uint8_t FResultsFileVersion = 0;
+    bool FInvertedImage = false;
+    uint32_t FRecordSize = 0;
+    uint32_t FHeaderSize = 0;
+    uint32_t FEstimatedResults = 0;
+    uint32_t FFrameCount = 0;
+    TResultsFileHeader FHeader;
+    TfsProgressEvent FOnProgress;
+};

@@ -1,0 +1,124 @@
+// The picture and mask entry readers of TzebFileSource: one entry's stored bytes, and those bytes
+// unpacked into raw pixels.
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "results/files/EntryErrorHook.h"
+#include "results/files/ZebFileSource.h"
+#include "results/files/ZlibInflate.h"
+
+namespace {
+
+// The frame's entry position in the pictures (or mask) file; 0 when the frame has none.
+uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
+{
+    // A negative frame number becomes an index past the end, which has no record.
+    const TResultsFrame* frame = results.GetFrame(static_cast<uint32_t>(frameNumber));
+    if (!frame)
+        return 0;
+    return mask ? frame->MaskRef : frame->PictureRef;
+}
+
+}  // namespace
+
+int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
+                                      TImageCompressionType& Compressed, uint32_t& DataSize)
+{
+    try {
+        std::lock_guard guard(File.Lock);
+        uint8_t entryHeader[ImageEntryHeaderSize];
+        if (Ref > uint64_t(INT64_MAX) || File.File->Seek(int64_t(Ref), TFile64::soBeginning) < 0 ||
+            File.File->Read(entryHeader, sizeof entryHeader) != int32_t(sizeof entryHeader))
+            return -1;
+        const uint32_t magic = ReadLE<uint32_t>(entryHeader);
+        const uint32_t descriptor = ReadLE<uint32_t>(entryHeader + 4);
+        if (magic != ZebEntryMagic)
+            return -1;
+        Image.SetFormat(EntryPixelFormat(descriptor), int32_t(File.Width), int32_t(File.Height), 1);
+        const TImageCompressionType compression = EntryCompression(descriptor, File.Version, File.AllZlib);
+        const uint32_t size = EntryDataSize(descriptor);
+        // No bytes for this format and size, more data than the picture holds, or raw data that is not
+        // exactly the picture: no picture, rather than bytes that were never read.
+        if (!Image.Data() || size > Image.DataSize() || (compression == ictNone && size != Image.DataSize()))
+            return -1;
+        if (File.File->Read(Image.Data(), int32_t(size)) != int32_t(size))
+            return -1;
+        Compressed = compression;
+        DataSize = size;
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int32_t TzebFileSource::GetImageData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed,
+                                     uint32_t& DataSize)
+{
+    Compressed = ictNone;
+    DataSize = 0;
+    if (!FPictures.File)
+        return -2;
+    if (!FResultsFile || !FResults)
+        return -1;
+    const uint64_t ref = EntryRef(*FResults, FrameNumber, false);
+    if (ref == 0)
+        return -1;
+    return ReadEntryData(FPictures, ref, Image, Compressed, DataSize);
+}
+
+int32_t TzebFileSource::GetMaskData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed,
+                                    uint32_t& DataSize)
+{
+    Compressed = ictNone;
+    DataSize = 0;
+    if (!FMask.File)
+        return -2;
+    if (!FResultsFile || !FResults)
+        return -1;
+    const uint64_t ref = EntryRef(*FResults, FrameNumber, true);
+    if (ref == 0)
+        return -1;
+    return ReadEntryData(FMask, ref, Image, Compressed, DataSize);
+}
+
+int32_t TzebFileSource::UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const
+{
+    if (Compressed == ictNone)
+        return 0;
+    try {
+        // The stored bytes move out so that they unpack straight into the picture's own buffer.
+        const std::vector<uint8_t> stored(Image.Data(), Image.Data() + DataSize);
+        const size_t room = size_t(Image.DataSize());
+        if (Compressed == ictZLib) {
+            // A stream that ends early would leave bytes of the picture never written.
+            return InflateIntoBuffer(stored.data(), stored.size(), Image.Data(), room) == room ? 0 : -1;
+        }
+        int32_t width = 0, height = 0;
+        const TJpegDecodeStatus status =
+            FJpegDecoder.Decompress(stored.data(), stored.size(), Image.Data(), room, width, height);
+        // Only a complete colour picture of exactly the picture's size fills every byte.
+        const bool complete = status == TJpegDecodeStatus::Decoded && width == Image.Width() && height == Image.Height();
+        return complete ? 0 : -1;
+    } catch (const std::exception& error) {
+        ReportEntryError(error.what());
+        return -1;
+    }
+}
+
+int32_t TzebFileSource::GetImage(int32_t FrameNumber, TImageHeader& Image)
+{
+    TImageCompressionType compressed;
+    uint32_t dataSize;
+    const int32_t result = GetImageData(FrameNumber, Image, compressed, dataSize);
+    return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
+}
+
+int32_t TzebFileSource::GetMask(int32_t FrameNumber, TImageHeader& Image)
+{
+    TImageCompressionType compressed;
+    uint32_t dataSize;
+    const int32_t result = GetMaskData(FrameNumber, Image, compressed, dataSize);
+    return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
+}
