@@ -1,0 +1,3 @@
+#include "app/AppVersion.h"
+
+const char* AppVersionText() { return KZEB_VERSION; }
