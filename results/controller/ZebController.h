@@ -26,17 +26,6 @@ enum TZebState : uint8_t {
 
 enum TControllerMode : uint8_t { cmNone = 0, cmFile = 1, cmCapture = 2 };
 
-// The hazard mask drawn over the large picture.
-enum TZebMask : uint8_t {
-    zebmtNone = 0,
-    zebmtLumMask = 1,
-    zebmtRedMask = 2,
-    zebmtSpatialMask = 3,
-    zebmtPredLumMask = 4,
-    zebmtPredRedMask = 5,
-    zebmtPredSpatialMask = 6,
-};
-
 // The band counts of the marked section, in the order the grids show them: per trace the frames at 700
 // and above ("High"), in 500..699 ("Fail") and in 300..499 ("Caution"), then the extended failures.
 struct TBandCounts {

@@ -97,3 +97,14 @@ enum TResultsStatus : uint8_t {
     rstCaution = 2,
     rstFail = 3,
 };
+
+// The hazard mask drawn over the large picture.
+enum TZebMask : uint8_t {
+    zebmtNone = 0,
+    zebmtLumMask = 1,
+    zebmtRedMask = 2,
+    zebmtSpatialMask = 3,
+    zebmtPredLumMask = 4,
+    zebmtPredRedMask = 5,
+    zebmtPredSpatialMask = 6,
+};

@@ -9,7 +9,6 @@
 
 #include "results/pictures/ImageHeader.h"
 #include "results/model/ResultsTypes.h"
-#include "results/controller/ZebController.h"
 
 // A following frame confirms a predictive mask when its trace value (thousandths) is above this.
 inline constexpr int32_t PredictiveMaskThreshold = 400;
