@@ -1,7 +1,27 @@
-#include <cstdio>
+// The viewer program: translations, the main window, the event loop. The command line is ignored.
+#include "app/MainTexts.h"
+#include "app/MainWindow.h"
+#include "results/files/File64.h"
+#include "settings/Languages.h"
+#include "settings/qt/PoTranslator.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    std::puts("KorvanZeb Viewer 3.10.0: the main window is not built yet.");
-    return 0;
+    IgnoreFileSizeLimitSignal();
+    QApplication application(argc, argv);
+    InstallPoTranslation();
+    InitialiseLanguages();
+    for (const char* unit :
+        {"filesource", "zebutilities", "zebcontroller", "zebgraph", "zebFrameSequenceDisplay",
+            "zebLargeImageDisplay", "about", "zebInformationGrid", "zebAdvancedInformationGrid", "settings",
+            "autosaver", "saveresults", "materialdescription", "customisekeyboardshortcuts",
+            "zebOverallInformationGrid", "casvalues", "Main", "sysconst", "rtlconsts"})
+        TranslateUnit("KzebViewer", unit);
+    QApplication::setApplicationName(QString::fromStdString(rsApplicationTitle));
+    TfrmMain window;
+    window.InitialiseViewer();
+    window.show();
+    return application.exec();
 }

@@ -1,6 +1,7 @@
 // Frame pictures: a cache miss of GetFrameImage on a 720 x 576 JPEG entry beside a bare libjpeg-turbo
-// decode of the same bytes (the target is at most 1.5 times the bare decode), and the mask blend over a
-// 720 x 576 picture (target: at most 3 ms).
+// decode of the same bytes (the target is at most 1.5 times the bare decode), a cache hit, the mask
+// blend over a 720 x 576 picture (target: at most 3 ms), and the large display's decimation of a
+// picture to its panel (720 x 576 by 2, 1920 x 1080 by 4).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,9 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "results/controller/ZebController.h"
 #include "results/files/JpegCompressor.h"
 #include "results/pictures/MaskOverlay.h"
-#include "results/controller/ZebController.h"
+#include "results/pictures/PictureUtils.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
@@ -44,7 +46,7 @@ std::vector<uint8_t> FrameJpeg()
 {
     const std::vector<uint8_t> frame = SyntheticFrame();
     TJpegCompressor encoder;
-    encoder.SetQuality(80);  // as saved pictures are written
+    encoder.SetQuality(80); // as saved pictures are written
     std::vector<uint8_t> jpeg;
     encoder.Compress(frame.data(), jpeg, W, H);
     return jpeg;
@@ -88,6 +90,21 @@ void BM_GetFrameImageJpegCacheMiss(benchmark::State& state)
     state.counters["jpeg_bytes"] = double(set.Jpeg.size());
 }
 BENCHMARK(BM_GetFrameImageJpegCacheMiss)->Unit(benchmark::kMillisecond);
+
+// The copy a cache hit hands out.
+void BM_GetFrameImageCacheHit(benchmark::State& state)
+{
+    TJpegSet set;
+    TImageHeader warm;
+    set.Controller->GetFrameImage(0, warm);
+    for (auto _ : state) {
+        TImageHeader image; // a new picture per fetch, as the views take one
+        if (set.Controller->GetFrameImage(0, image) != 0)
+            state.SkipWithError("no picture");
+        benchmark::DoNotOptimize(image.Data());
+    }
+}
+BENCHMARK(BM_GetFrameImageCacheHit)->Unit(benchmark::kMillisecond);
 
 // The library alone, from the same bytes into one buffer, with the same fast inverse DCT.
 void BM_BareLibjpegTurboDecode(benchmark::State& state)
@@ -134,4 +151,22 @@ void BM_BlendMaskOverPicture(benchmark::State& state)
 }
 BENCHMARK(BM_BlendMaskOverPicture)->Args({180, 144})->Args({720, 576})->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The whole picture decimated by (Step, Step), as the large display takes it from a cached picture.
+void BM_DecimatePicture(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const int32_t step = int32_t(state.range(2));
+    TImageHeader picture(pfBGR24, width, height, 0);
+    for (int64_t i = 0; i < picture.DataSize(); ++i)
+        picture.Data()[i] = uint8_t(i * 7 % 251);
+    const TPicturePoint whole{-1, -1};
+    for (auto _ : state) {
+        TImageHeader decimated;
+        ExtractImageRegions(picture, decimated, whole, whole, whole, whole, whole, whole, step, step);
+        benchmark::DoNotOptimize(decimated.Data());
+    }
+}
+BENCHMARK(BM_DecimatePicture)->Args({720, 576, 2})->Args({1920, 1080, 4})->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,6 +1,9 @@
-// Reading results files: Open + ReadFrames of a 1,000,000-record version-19 file beside a single read()
-// of the same (page-cached) bytes, and the cost of following a growing file.
-//   Target: the reader takes at most 150 ms and at least a quarter of the single read's throughput.
+// Reading results files: Open + ReadFrames of 1,000,000- and 10,000,000-record version-19 files beside a
+// single read() of the same (page-cached) bytes, and the cost of following a growing file.
+//   Target: the reader takes at most 150 ms for a million records and at least a quarter of the single
+//   read's throughput; ten million records take no more time per record than one million (a day of
+//   live monitoring is over five million frames), and a held frame costs at most 64 bytes of memory
+//   (counter BytesPerFrame: the growth of the resident set over the records held).
 //   Growing file: a call finding nothing new costs one size query; k new records cost O(k), also when
 //   the writer has preallocated zeros after them.
 #include "results/files/ZebFileSource.h"
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <map>
 
 #include <fcntl.h>
@@ -38,29 +42,55 @@ const std::string& ResultsFile(uint32_t records)
     auto [it, added] = files.try_emplace(records, dir.File("set" + std::to_string(records) + ".vxr"));
     if (added) {
         WriteFixtureBytes(it->second, FixtureHeaderBytes(TFixtureHeader{}));
-        AppendFixtureBytes(it->second, RecordBytes(0, records));
+        constexpr uint32_t Batch = 1000000; // keeps the bytes in memory small for ten million records
+        for (uint32_t first = 0; first < records; first += Batch)
+            AppendFixtureBytes(it->second, RecordBytes(first, std::min(Batch, records - first)));
     }
     return it->second;
 }
 
 constexpr uint32_t MillionRecords = 1000000;
+constexpr uint32_t TenMillionRecords = 10000000;
 
+// The resident memory of the process in bytes.
+int64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Open + ReadFrames of a file of state.range(0) records; ItemsProcessed counts records, so the rates of
+// the two sizes compare per record.
 void BM_OpenAndReadFrames(benchmark::State& state)
 {
-    const std::string& path = ResultsFile(MillionRecords);
-    for (auto _ : state) {
+    const uint32_t records = uint32_t(state.range(0));
+    const std::string& path = ResultsFile(records);
+    int64_t heldBytes = 0;
+    const auto readSet = [&] {
+        const int64_t before = ResidentBytes();
         TResults results;
         TzebFileSource source(path, &results);
         if (!source.Open())
             state.SkipWithError("open failed");
         source.ReadFrames();
-        if (results.GetCount() != int32_t(MillionRecords))
+        if (results.GetCount() != int32_t(records))
             state.SkipWithError("records missing");
-        benchmark::DoNotOptimize(results.GetFrame(MillionRecords - 1));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ResultsHeaderSize + MillionRecords * ResultsRecordSize));
+        benchmark::DoNotOptimize(results.GetFrame(records - 1));
+        heldBytes = ResidentBytes() - before;
+    };
+    // The first touch of memory the process has never used costs far more on a virtual machine than
+    // the reader does; one untimed read first makes both sizes measure the reader.
+    readSet();
+    for (auto _ : state)
+        readSet();
+    state.SetItemsProcessed(int64_t(state.iterations()) * records);
+    state.SetBytesProcessed(
+        int64_t(state.iterations()) * int64_t(ResultsHeaderSize + size_t(records) * ResultsRecordSize));
+    state.counters["BytesPerFrame"] = double(heldBytes) / records;
 }
-BENCHMARK(BM_OpenAndReadFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadFrames)->Arg(MillionRecords)->Arg(TenMillionRecords)->Unit(benchmark::kMillisecond);
 
 // The reference: the same file with one read() into memory that is already allocated and touched.
 void BM_SingleRead(benchmark::State& state)

@@ -39,7 +39,9 @@ std::string ProgramDirectory();
 void OverrideProgramDirectory(std::string directory);
 
 // Installs the form translator over formPoFile and the toolkit translators over toolkitPoFiles (fallback
-// first, then language, so that the later one wins). Called by LoadTranslation when a file was found.
+// first, then language, so that the later one wins). The form translator answers only the forms' texts
+// and the toolkit's only Qt's own, so neither fills the other's gaps. Called by LoadTranslation when a
+// file was found.
 using TInstallTranslatorsHook = std::function<void(const std::string& formPoFile, const std::vector<std::string>& toolkitPoFiles)>;
 void SetInstallTranslatorsHook(TInstallTranslatorsHook hook);
 

@@ -1,10 +1,14 @@
 #include "views/ZebCanvas.h"
 
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -22,20 +26,19 @@ void AppendLineRuns(int x1, int y1, int x2, int y2, std::vector<QRect>& runs)
     const long long major = steep ? dy : dx, minor = steep ? dx : dy;
     const int majorSign = major > 0 ? 1 : -1, minorSign = minor > 0 ? 1 : (minor < 0 ? -1 : 0);
     const long long minorSpan = std::llabs(minor);
+    // Step k lies at minor offset (2 k minorSpan + steps) / (2 steps), rounded down: the steps at offset
+    // o end where 2 k minorSpan reaches steps (2 o + 1). One run per offset, the end point left out.
     long long runStart = 0;
-    long long runOffset = 0;
-    for (long long k = 1; k <= steps; ++k) {
-        const long long offset = k < steps ? (2 * k * minorSpan + steps) / (2 * steps) : -1;
-        if (offset == runOffset)
-            continue;
-        // Steps runStart .. k - 1 share one minor coordinate.
-        const long long first = majorSign > 0 ? runStart : k - 1;
+    for (long long offset = 0; runStart < steps; ++offset) {
+        const long long runEnd = minorSpan == 0
+            ? steps
+            : std::min(steps, (steps * (2 * offset + 1) + 2 * minorSpan - 1) / (2 * minorSpan));
+        const long long first = majorSign > 0 ? runStart : runEnd - 1;
         const int majorFrom = int((steep ? y1 : x1) + majorSign * first);
-        const int length = int(k - runStart);
-        const int minorAt = int((steep ? x1 : y1) + minorSign * runOffset);
+        const int length = int(runEnd - runStart);
+        const int minorAt = int((steep ? x1 : y1) + minorSign * offset);
         runs.push_back(steep ? QRect(minorAt, majorFrom, 1, length) : QRect(majorFrom, minorAt, length, 1));
-        runStart = k;
-        runOffset = offset;
+        runStart = runEnd;
     }
 }
 
@@ -44,8 +47,8 @@ QColor ToQColor(TColour colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-TZebCanvas::TPaintScope::TPaintScope(TZebCanvas& canvas, QPainter& painter, const QFont& baseFont,
-                                     QColor windowColour)
+TZebCanvas::TPaintScope::TPaintScope(
+    TZebCanvas& canvas, QPainter& painter, const QFont& baseFont, QColor windowColour)
     : FCanvas(canvas)
 {
     FCanvas.FPainter = &painter;
@@ -79,7 +82,7 @@ QPen TZebCanvas::MakePen() const
     const int width = std::max(Pen.Width, 1);
     // A thin line leaves out its end point only with flat caps; wider pens are round like X11's.
     QPen pen(ColourOf(Pen.Color), width, Qt::SolidLine, width == 1 ? Qt::FlatCap : Qt::RoundCap,
-             width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
+        width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
     // Qt's own dotted styles use longer gaps than the canvas dashes [1, 1] and [3, 1, 1, 1].
     if (Pen.Style == psDot)
         pen.setDashPattern({1, 1});
@@ -88,10 +91,7 @@ QPen TZebCanvas::MakePen() const
     return pen;
 }
 
-void TZebCanvas::ApplyOutline()
-{
-    FPainter->setPen(MakePen());
-}
+void TZebCanvas::ApplyOutline() { FPainter->setPen(MakePen()); }
 
 void TZebCanvas::ApplyFill()
 {
@@ -190,6 +190,184 @@ void TZebCanvas::FillRuns(std::span<const QRect> runs, TColour colour)
     FPainter->drawRects(runs.data(), int(runs.size()));
 }
 
+bool TZebCanvas::PaintsPixelForPixel() const
+{
+    const QTransform& transform = FPainter->deviceTransform();
+    return FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster &&
+        FPainter->device()->devicePixelRatio() == 1 &&
+        FPainter->compositionMode() == QPainter::CompositionMode_SourceOver && FPainter->opacity() == 1.0 &&
+        transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+        transform.dy() == std::floor(transform.dy());
+}
+
+namespace {
+// The bounding box of rectangles, without the calls Qt's operators cost when done thousands of times.
+struct TBounds {
+    int Left = INT_MAX, Top = INT_MAX, Right = INT_MIN, Bottom = INT_MIN; // inclusive
+
+    void Include(const QRect& r)
+    {
+        Left = std::min(Left, r.left());
+        Top = std::min(Top, r.top());
+        Right = std::max(Right, r.right());
+        Bottom = std::max(Bottom, r.bottom());
+    }
+    QRect Rect() const { return Left > Right ? QRect() : QRect(QPoint(Left, Top), QPoint(Right, Bottom)); }
+};
+} // namespace
+
+QRgb* TZebCanvas::ClearedLayer(QSize size, qsizetype& stride)
+{
+    if (FLayers.width() < size.width() || FLayers.height() < size.height())
+        FLayers = QImage(std::max(FLayers.width(), size.width()), std::max(FLayers.height(), size.height()),
+            QImage::Format_ARGB32_Premultiplied);
+    QRgb* const pixels = reinterpret_cast<QRgb*>(FLayers.bits());
+    stride = FLayers.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(pixels + y * stride, size.width(), QRgb(0));
+    return pixels;
+}
+
+void TZebCanvas::FillRunLayers(std::span<const TRunLayer> layers)
+{
+    // The layers are written into an image of the area they cover, which is then drawn at once: many
+    // short lines cost Qt far more than their pixels. Without a clip, where a pixel of the image would
+    // not be a pixel of the device, and for few runs, they are drawn one layer after another.
+    TBounds bounds;
+    size_t runCount = 0;
+    for (const TRunLayer& layer : layers) {
+        for (const QRect& run : layer.Runs)
+            bounds.Include(run);
+        runCount += layer.Runs.size();
+    }
+    // The image covers no more than the clip (runs can reach far outside the picture).
+    const QRect area = bounds.Rect() & FPainter->clipBoundingRect().toAlignedRect();
+    if (!FPainter->hasClipping() || area.isEmpty() || runCount < 64 || !PaintsPixelForPixel()) {
+        for (const TRunLayer& layer : layers)
+            FillRuns(layer.Runs, layer.Colour);
+        return;
+    }
+    // The layers go from the top one down and never write over a pixel already written. The runs are
+    // mostly vertical: each column remembers one range of rows written, skipped at once.
+    const int width = area.width(), height = area.height();
+    qsizetype stride = 0;
+    QRgb* const pixels = ClearedLayer(area.size(), stride);
+    struct TWritten {
+        int Top = 0, Bottom = -1; // rows Top .. Bottom (none when Bottom < Top)
+    };
+    std::vector<TWritten> written(static_cast<size_t>(width));
+    const auto fill = [&](int x, int top, int bottom, QRgb colour) {
+        QRgb* pixel = pixels + qsizetype(top) * stride + x;
+        for (int y = top; y <= bottom; ++y, pixel += stride)
+            *pixel = *pixel != 0 ? *pixel : colour; // a higher layer's pixel stays
+    };
+    const int areaLeft = area.left(), areaTop = area.top();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        const QRgb colour = ColourOf(layer->Colour).rgba() | 0xFF000000u;
+        for (const QRect& run : layer->Runs) {
+            const int left = std::max(run.left() - areaLeft, 0),
+                      right = std::min(run.right() - areaLeft, width - 1);
+            const int top = std::max(run.top() - areaTop, 0),
+                      bottom = std::min(run.bottom() - areaTop, height - 1);
+            if (top > bottom)
+                continue;
+            for (int x = left; x <= right; ++x) {
+                TWritten& done = written[size_t(x)];
+                if (done.Bottom < done.Top) {
+                    // Nothing written in the column yet.
+                    QRgb* pixel = pixels + qsizetype(top) * stride + x;
+                    for (int y = top; y <= bottom; ++y, pixel += stride)
+                        *pixel = colour;
+                    done = {top, bottom};
+                    continue;
+                }
+                fill(x, top, std::min(bottom, done.Top - 1), colour);
+                fill(x, std::max(top, done.Bottom + 1), bottom, colour);
+                // Keep the union when the ranges touch, else the longer.
+                if (top <= done.Bottom + 1 && bottom + 1 >= done.Top)
+                    done = {std::min(top, done.Top), std::max(bottom, done.Bottom)};
+                else if (bottom - top > done.Bottom - done.Top)
+                    done = {top, bottom};
+            }
+        }
+    }
+    FPainter->drawImage(area.topLeft(), FLayers, QRect(QPoint(0, 0), area.size()));
+}
+
+void TZebCanvas::Ellipses(std::span<const QRect> boxes)
+{
+    const auto drawEach = [&] {
+        for (const QRect& box : boxes)
+            Ellipse(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    };
+    const QSize size = boxes.empty() ? QSize() : boxes.front().size();
+    const bool oneSize =
+        std::all_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return box.size() == size; });
+    if (boxes.size() < 16 || size.isEmpty() || !oneSize || !FPainter->hasClipping() ||
+        !PaintsPixelForPixel()) {
+        drawEach();
+        return;
+    }
+    // One ellipse is drawn into a sprite the way the painter draws it (with room for a wide pen), then
+    // its opaque pixels are stamped at every box into one image drawn at once.
+    const int margin = std::max(Pen.Width, 1) + 1;
+    const QSize spriteSize = size + QSize(2 * margin, 2 * margin);
+    if (FSprite.size() != spriteSize)
+        FSprite = QImage(spriteSize, QImage::Format_ARGB32_Premultiplied);
+    FSprite.fill(Qt::transparent);
+    {
+        QPainter sprite(&FSprite);
+        sprite.setRenderHint(QPainter::Antialiasing, false);
+        sprite.setPen(MakePen());
+        sprite.setBrush(Brush.Style == bsSolid ? QBrush(ColourOf(Brush.Color)) : QBrush(Qt::NoBrush));
+        sprite.drawEllipse(QRect(margin, margin, size.width() - 1, size.height() - 1));
+    }
+    // The sprite's rows as runs of opaque pixels; a pixel only partly covered cannot be stamped.
+    struct TSpriteRun {
+        int Y, X, Length;
+    };
+    std::vector<TSpriteRun> spriteRuns;
+    for (int y = 0; y < spriteSize.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(FSprite.constScanLine(y));
+        for (int x = 0; x < spriteSize.width();) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha != 0 && alpha != 255) {
+                drawEach();
+                return;
+            }
+            int end = x + 1;
+            while (end < spriteSize.width() && (qAlpha(row[end]) == 255) == (alpha == 255))
+                ++end;
+            if (alpha == 255)
+                spriteRuns.push_back({y, x, end - x});
+            x = end;
+        }
+    }
+    TBounds bounds;
+    for (const QRect& box : boxes)
+        bounds.Include(box.adjusted(-margin, -margin, margin, margin));
+    const QRect area = bounds.Rect() & FPainter->clipBoundingRect().toAlignedRect();
+    if (area.isEmpty())
+        return;
+    qsizetype stride = 0;
+    QRgb* const pixels = ClearedLayer(area.size(), stride);
+    const QRgb* const sprite = reinterpret_cast<const QRgb*>(FSprite.constBits());
+    const qsizetype spriteStride = FSprite.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (const QRect& box : boxes) {
+        const int left = box.left() - margin - area.left(), top = box.top() - margin - area.top();
+        for (const TSpriteRun& run : spriteRuns) {
+            const int y = top + run.Y;
+            const int from = std::max(left + run.X, 0),
+                      to = std::min(left + run.X + run.Length, area.width());
+            if (y < 0 || y >= area.height() || from >= to)
+                continue;
+            std::copy_n(sprite + run.Y * spriteStride + (from - left), to - from,
+                pixels + qsizetype(y) * stride + from);
+        }
+    }
+    FPainter->drawImage(area.topLeft(), FLayers, QRect(QPoint(0, 0), area.size()));
+}
+
 const QFont& TZebCanvas::CurrentFont()
 {
     const int size = std::max(Font.Size, 1);
@@ -223,8 +401,8 @@ void TZebCanvas::TextOut(int x, int y, const std::string& text)
     FPainter->setFont(CurrentFont());
     const QFontMetrics& metrics = FBuiltFont->Metrics;
     if (Brush.Style == bsSolid)
-        FPainter->fillRect(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()),
-                           ColourOf(Brush.Color));
+        FPainter->fillRect(
+            QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()), ColourOf(Brush.Color));
     // The text takes the font's colour, whatever the pen is.
     FPainter->setPen(ColourOf(Font.Color));
     FPainter->drawText(QPoint(x, y + metrics.ascent()), shown);
@@ -235,7 +413,4 @@ void TZebCanvas::SetClipRect(int left, int top, int right, int bottom)
     FPainter->setClipRect(QRect(left, top, std::max(right - left, 0), std::max(bottom - top, 0)));
 }
 
-void TZebCanvas::ClearClipRect()
-{
-    FPainter->setClipping(false);
-}
+void TZebCanvas::ClearClipRect() { FPainter->setClipping(false); }

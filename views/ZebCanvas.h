@@ -6,12 +6,14 @@
 // that the views can be written (and checked) in those terms.
 //
 // A view owns one TZebCanvas for its whole life (its pen, brush and font persist) and binds it to a
-// fresh QPainter for each paint with TZebCanvas::TPaintScope.
+// fresh QPainter for each paint with TZebCanvas::TPaintScope. A piece of painting that changes pen,
+// brush or font only for itself wraps them in a TZebCanvas::TStateScope.
 #include "results/model/Colour.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QRect>
@@ -45,8 +47,16 @@ QColor ToQColor(TColour colour);
 // runs (x, y, width, height); a line of length 0 has none.
 void AppendLineRuns(int x1, int y1, int x2, int y2, std::vector<QRect>& runs);
 
-enum TPenStyle { psSolid, psDot, psDashDot, psClear };
-enum TBrushStyle { bsSolid, bsClear };
+enum TPenStyle {
+    psSolid,
+    psDot,
+    psDashDot,
+    psClear
+};
+enum TBrushStyle {
+    bsSolid,
+    bsClear
+};
 
 struct TZebPen {
     TColour Color = clBlack;
@@ -83,6 +93,33 @@ public:
         TZebCanvas& FCanvas;
     };
 
+    // Remembers pen, brush and font and puts them back when it goes out of scope, so that a piece of
+    // painting can set what it needs without disturbing what the view keeps between paints.
+    class TStateScope {
+    public:
+        explicit TStateScope(TZebCanvas& canvas)
+            : FCanvas(canvas),
+              FPen(canvas.Pen),
+              FBrush(canvas.Brush),
+              FFont(canvas.Font)
+        {
+        }
+        ~TStateScope()
+        {
+            FCanvas.Pen = FPen;
+            FCanvas.Brush = FBrush;
+            FCanvas.Font = FFont;
+        }
+        TStateScope(const TStateScope&) = delete;
+        TStateScope& operator=(const TStateScope&) = delete;
+
+    private:
+        TZebCanvas& FCanvas;
+        const TZebPen FPen;
+        const TZebBrush FBrush;
+        const TZebFont FFont;
+    };
+
     TZebPen Pen;
     TZebBrush Brush;
     TZebFont Font;
@@ -94,12 +131,23 @@ public:
     void Rectangle(int x1, int y1, int x2, int y2);
     // The ellipse inside [x1, x2) x [y1, y2), outlined with the pen and filled with the brush.
     void Ellipse(int x1, int y1, int x2, int y2);
+    // The ellipse inside each box (x, y, width, height) in turn, later ones over earlier ones: the same
+    // pixels as one Ellipse per box; the fast way to draw hundreds of marks of one size.
+    void Ellipses(std::span<const QRect> boxes);
     // A line with the pen; the end point itself is not drawn.
     void Line(int x1, int y1, int x2, int y2);
     // Many lines with the same pen in one call (same pixels as one Line per entry).
     void Lines(std::span<const QLine> lines);
     // Fills each rectangle (x, y, width, height) with the colour; the fast way to draw many spans.
     void FillRuns(std::span<const QRect> runs, TColour colour);
+    // Runs of one colour, for FillRunLayers.
+    struct TRunLayer {
+        std::span<const QRect> Runs;
+        TColour Colour;
+    };
+    // The same pixels as FillRuns for each layer in turn, later layers over earlier ones; the fast way
+    // to draw a picture of thousands of spans in several colours.
+    void FillRunLayers(std::span<const TRunLayer> layers);
     // The text with its top-left corner at (x, y), in the font colour; a solid brush fills the text box.
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text);
@@ -115,6 +163,11 @@ public:
 
 private:
     QPen MakePen() const;
+    // Whether a pixel of an image drawn at an integer position is one pixel of the device, so that
+    // pictures put together in an image first come out as drawing on the device would.
+    bool PaintsPixelForPixel() const;
+    // FLayers made at least `size`, with that much of it transparent; stride is its pixels per row.
+    QRgb* ClearedLayer(QSize size, qsizetype& stride);
     const QFont& CurrentFont();
     void ApplyOutline();
     void ApplyFill();
@@ -134,4 +187,6 @@ private:
     std::optional<TBuiltFont> FBuiltFont;
     std::vector<QRect> FRuns;     // reused by Lines
     std::vector<QLine> FRunLines; // reused by FillRuns
+    QImage FLayers;               // reused by FillRunLayers and Ellipses
+    QImage FSprite;               // reused by Ellipses
 };

@@ -3,8 +3,8 @@
 // at the ends of the recording; without a controller, the "No Results Loaded" picture.
 #include "views/ZebGraph.h"
 
-#include "results/pictures/PictureUtils.h"
 #include "results/controller/ZebController.h"
+#include "results/pictures/PictureUtils.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 
@@ -86,20 +86,18 @@ void TZebGraph::PaintNoResults()
     FCanvas.Brush = {NoResultsBackground, bsSolid};
     FCanvas.Pen.Style = psSolid;
     FCanvas.FillRect(0, 0, w, h);
-    const int size = FCanvas.Font.Size;
+    TZebCanvas::TStateScope keep(FCanvas);
     FCanvas.Font.Size = 24;
     FCanvas.Font.Color = NoResultsText;
     const std::string& text = rsNoResultsLoaded.Text();
     FCanvas.TextOut(Rnd(w / 2.0) - Rnd(FCanvas.TextWidth(text) / 2.0), Rnd(h / 2.0), text);
-    FCanvas.Font.Size = size;
 }
 
 void TZebGraph::TextOutCentred(const std::string& text, int x, int y)
 {
-    const TBrushStyle style = FCanvas.Brush.Style;
+    TZebCanvas::TStateScope keep(FCanvas);
     FCanvas.Brush.Style = bsClear;
     FCanvas.TextOut(x - FCanvas.TextWidth(text) / 2, y, text);
-    FCanvas.Brush.Style = style;
 }
 
 void TZebGraph::PaintBackground(const TZebGraphGeometry& g)
@@ -126,11 +124,10 @@ void TZebGraph::PaintBackground(const TZebGraphGeometry& g)
         c.FillRect(L - 6, g.GridLineY(k) - 1, L, g.GridLineY(k) + 2);
 
     const TZebFont remembered = c.Font;
-    PaintBandLabels(g);
-    c.Brush.Style = bsSolid;
-    c.Font.Bold = remembered.Bold;
-    c.Font.Italic = remembered.Italic;
-    c.Font.Size = remembered.Size;
+    {
+        TZebCanvas::TStateScope keep(c);
+        PaintBandLabels(g);
+    }
     c.Font.Color = FTextColour;
 
     c.Pen.Color = FThresholdColour;
@@ -179,7 +176,8 @@ void TZebGraph::PaintBandLabels(const TZebGraphGeometry& g)
     }
     const int cy = c.TextHeight(rsCaution.Text());
     const double passBase = (T + PH - Rnd(0.3 * PH / 7.0)) + cy / 4.0;
-    c.TextOut(x, standard ? Rnd(passBase - PH / 16.0) : Rnd(passBase - double(float(PH) / 9.5f)), rsPass.Text());
+    c.TextOut(
+        x, standard ? Rnd(passBase - PH / 16.0) : Rnd(passBase - double(float(PH) / 9.5f)), rsPass.Text());
     c.Font.Color = clWindow;
     const int yF1 = g.StandardFailLineY();
     if (standard) {
@@ -278,15 +276,14 @@ void TZebGraph::PaintReadout(const TZebGraphGeometry& g)
         return;
     TZebCanvas& c = FCanvas;
     const uint32_t tc = frame->TimeCode;
-    const std::string timeCode =
-        FormatTimeCodeFields(int32_t((tc >> 24) & 0xFF), int32_t((tc >> 16) & 0xFF), int32_t((tc >> 8) & 0xFF), int32_t(tc & 0xFF));
+    const std::string timeCode = FormatTimeCodeFields(int32_t((tc >> 24) & 0xFF), int32_t((tc >> 16) & 0xFF),
+        int32_t((tc >> 8) & 0xFF), int32_t(tc & 0xFF));
     struct TPart {
         std::string Text;
         TColour Colour;
     };
     std::vector<TPart> parts{{"L:" + FormatTenths(frame->Luminance / 100), clGreen},
-                             {"R:" + FormatTenths(frame->Red / 100), clRed},
-                             {"S:" + FormatTenths(frame->Spatial / 100), clBlue}};
+        {"R:" + FormatTenths(frame->Red / 100), clRed}, {"S:" + FormatTenths(frame->Spatial / 100), clBlue}};
     if (ShowDiagnostics) {
         parts.push_back({"ld:" + std::to_string(frame->LumDiagnostic), FLdColour});
         parts.push_back({"rd:" + std::to_string(frame->RedDiagnostic), FRdColour});
@@ -318,7 +315,9 @@ void TZebGraph::PaintMarks(const TZebGraphGeometry& g, const TZebGraphWindow& wi
     c.Font.Color = clNavy;
     c.Font.Italic = true;
     const int labelY = Rnd(g.PH / 2.0);
-    const auto markX = [&](int64_t frame) { return g.L + Rnd(double(frame - window.Cur) * window.Ppf + g.CO); };
+    const auto markX = [&](int64_t frame) {
+        return g.L + Rnd(double(frame - window.Cur) * window.Ppf + g.CO);
+    };
     const int64_t start = FController->GetMarkedStart();
     if (window.First <= start && start <= window.Last) {
         const int x = markX(start);

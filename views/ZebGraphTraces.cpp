@@ -30,11 +30,35 @@ public:
         const bool moved = to != from;
         FTopCovered = FTopCovered | (moved & (from == FTop));
         FBottomCovered = FBottomCovered | (moved & (from == FBottom));
-        const bool newTop = to < FTop, newBottom = to > FBottom;
+        const bool newTop = to<FTop, newBottom = to> FBottom;
         FTop = newTop ? to : FTop;
         FBottom = newBottom ? to : FBottom;
         FTopCovered = FTopCovered & !newTop;
         FBottomCovered = FBottomCovered & !newBottom;
+    }
+
+    // The extremes of a chain of segments that starts at the last point added (or at `from` in a new
+    // column): as adding each of its segments.
+    struct TChain {
+        int Top, Bottom;
+        bool TopCovered, BottomCovered; // some segment starts at the extreme row and moves
+    };
+    void AddChain(int column, int from, const TChain& chain, std::vector<QRect>& out)
+    {
+        if (column != FColumn) {
+            Flush(out);
+            FColumn = column;
+            FTop = FBottom = from;
+            FTopCovered = FBottomCovered = false;
+        }
+        if (chain.Top <= FTop) {
+            FTopCovered = (chain.Top == FTop && FTopCovered) || chain.TopCovered;
+            FTop = chain.Top;
+        }
+        if (chain.Bottom >= FBottom) {
+            FBottomCovered = (chain.Bottom == FBottom && FBottomCovered) || chain.BottomCovered;
+            FBottom = chain.Bottom;
+        }
     }
 
     void Flush(std::vector<QRect>& out)
@@ -57,13 +81,22 @@ private:
 class THeightTable {
 public:
     template <typename Rule>
-    THeightTable(int32_t lowest, int32_t highest, Rule rule) : FLowest(lowest)
+    THeightTable(int32_t lowest, int32_t highest, Rule rule)
+        : FLowest(lowest)
     {
         FHeights.reserve(size_t(highest - lowest + 1));
         for (int32_t v = lowest; v <= highest; ++v)
             FHeights.push_back(rule(v));
     }
     int operator[](int32_t index) const { return FHeights[size_t(index - FLowest)]; }
+    // Whether heights fall (or never rise) as the index grows.
+    bool Falls(bool strictly) const
+    {
+        for (size_t k = 1; k < FHeights.size(); ++k)
+            if (FHeights[k] > FHeights[k - 1] || (strictly && FHeights[k] == FHeights[k - 1]))
+                return false;
+        return true;
+    }
 
 private:
     int32_t FLowest;
@@ -116,12 +149,9 @@ struct TDiagnosticTrace {
         const int d = (x1 - x0) / 6;
         const int a = Amplitude;
         if (d > 0) {
-            const QLine lines[] = {{x0, p, x0 + d, p},
-                                   {x0 + d, p, x0 + 2 * d, p + a},
-                                   {x0 + 2 * d, p + a, x0 + 3 * d, p},
-                                   {x0 + 3 * d, p, x0 + 4 * d, p - a},
-                                   {x0 + 4 * d, p - a, x0 + 5 * d, p},
-                                   {x0 + 5 * d, p, x1, p}};
+            const QLine lines[] = {{x0, p, x0 + d, p}, {x0 + d, p, x0 + 2 * d, p + a},
+                {x0 + 2 * d, p + a, x0 + 3 * d, p}, {x0 + 3 * d, p, x0 + 4 * d, p - a},
+                {x0 + 4 * d, p - a, x0 + 5 * d, p}, {x0 + 5 * d, p, x1, p}};
             for (const QLine& line : lines)
                 AppendLineRuns(line.x1(), line.y1(), line.x2(), line.y2(), Runs);
             return;
@@ -164,14 +194,13 @@ struct TSubliminalMarks {
 
     void Paint(TZebCanvas& canvas, int yS) const
     {
+        std::vector<QRect> boxes;
+        boxes.reserve(Marks.size());
+        for (const TMark& mark : Marks)
+            boxes.emplace_back(mark.X - 6, mark.Below ? yS + 4 : yS - 16, 12, 12);
         canvas.Pen.Width = 1;
         canvas.Brush = {SubliminalFill, bsSolid};
-        for (const TMark& mark : Marks) {
-            if (mark.Below)
-                canvas.Ellipse(mark.X - 6, yS + 4, mark.X + 6, yS + 16);
-            else
-                canvas.Ellipse(mark.X - 6, yS - 16, mark.X + 6, yS - 4);
-        }
+        canvas.Ellipses(boxes);
         canvas.Brush.Style = bsClear;
     }
 };
@@ -181,7 +210,9 @@ struct TSubliminalMarks {
 // integer arithmetic (halves to even), which is what a million frames a paint needs.
 class TWalkColumns {
 public:
-    TWalkColumns(const TZebGraphGeometry& g, const TZebGraphWindow& w) : FGeometry(g), FWindow(w)
+    TWalkColumns(const TZebGraphGeometry& g, const TZebGraphWindow& w)
+        : FGeometry(g),
+          FWindow(w)
     {
         int exponent = 0;
         const double mantissa = std::frexp(w.Ppf, &exponent);
@@ -205,6 +236,9 @@ public:
         return firstBeyond - FOrigin + FWindow.First;
     }
 
+    // True when the columns are counted exactly, and NextChange finds the end of a column at once.
+    bool Exact() const { return FExact; }
+
     int operator()(int64_t i) const
     {
         if (!FExact)
@@ -225,181 +259,334 @@ private:
     int64_t FOrigin = 0;
 };
 
-// At the smallest zooms every trace can fill whole columns, each over the last. Walking the traces
-// from the last drawn to the first, the rows of a column that a later trace paints are cut from the
-// earlier traces' column spans: the same picture with each pixel written about once.
-class TCoverage {
-public:
-    TCoverage(int left, int width) : FLeft(left), FCovered(size_t(std::max(width, 0)), QRect()) {}
-
-    // Cuts from runs what later traces cover, then adds their own columns to what is covered.
-    void Hide(std::vector<QRect>& runs)
-    {
-        std::vector<QRect> kept;
-        kept.reserve(runs.size());
-        std::vector<QRect> added;
-        for (const QRect& run : runs) {
-            QRect* covered = CoveredAt(run);
-            if (!covered || covered->isNull()) {
-                kept.push_back(run);
-            } else {
-                if (run.top() < covered->top())
-                    kept.emplace_back(run.left(), run.top(), 1, std::min(run.bottom(), covered->top() - 1) - run.top() + 1);
-                if (run.bottom() > covered->bottom()) {
-                    const int from = std::max(run.top(), covered->bottom() + 1);
-                    kept.emplace_back(run.left(), from, 1, run.bottom() - from + 1);
-                }
-            }
-            if (covered)
-                added.push_back(run);
-        }
-        for (const QRect& run : added)
-            Cover(*CoveredAt(run), run);
-        runs.swap(kept);
-    }
-
-private:
-    // The covered rows of a run's column; nullptr for runs wider than one column or off the plot.
-    QRect* CoveredAt(const QRect& run)
-    {
-        const int column = run.left() - FLeft;
-        if (run.width() != 1 || column < 0 || column >= int(FCovered.size()))
-            return nullptr;
-        return &FCovered[size_t(column)];
-    }
-
-    // Keeps one contiguous covered range per column: the union when they touch, else the longer.
-    static void Cover(QRect& covered, const QRect& run)
-    {
-        if (covered.isNull() || (run.top() <= covered.bottom() + 1 && run.bottom() + 1 >= covered.top()))
-            covered = covered.isNull() ? run : covered.united(run);
-        else if (run.height() > covered.height())
-            covered = run;
-    }
-
-    int FLeft;
-    std::vector<QRect> FCovered;
-};
-
 // True when frame f draws nothing of its own after frame previous within one pixel column: every
 // trace repeats its value (a segment of length 0), no diagnostic event asks for a zigzag and there is
 // no subliminal mark. Most frames of a set are like that, and skipping them changes no pixel.
 bool RepeatsPrevious(const TResultsFrame& f, const TResultsFrame& previous)
 {
     return f.Luminance == previous.Luminance && f.Red == previous.Red && f.Spatial == previous.Spatial &&
-           f.Extended == previous.Extended && f.LumDiagnostic == previous.LumDiagnostic &&
-           f.RedDiagnostic == previous.RedDiagnostic && (f.LumDiagnosticEvent | f.RedDiagnosticEvent | f.SubliminalMarker) == 0;
+        f.Extended == previous.Extended && f.LumDiagnostic == previous.LumDiagnostic &&
+        f.RedDiagnostic == previous.RedDiagnostic &&
+        (f.LumDiagnosticEvent | f.RedDiagnosticEvent | f.SubliminalMarker) == 0;
 }
+
+// How one trace reads a frame: its value, its event flag (diagnostics) and the height of a value.
+struct TTraceRule {
+    TTraceChannel Channel;
+    const THeightTable* Heights; // nullptr: the extended-failure rule, computed (its table would be large)
+    const TZebGraphGeometry* Geometry;
+    int32_t Divisor; // values are looked up in tenths (luminance, red, spatial) or as they are
+
+    int32_t Value(const TResultsFrame& f) const
+    {
+        switch (Channel) {
+        case tcLuminance:
+            return f.Luminance;
+        case tcRed:
+            return f.Red;
+        case tcSpatial:
+            return f.Spatial;
+        case tcExtended:
+            return f.Extended;
+        case tcLumDiagnostic:
+            return f.LumDiagnostic;
+        default:
+            return f.RedDiagnostic;
+        }
+    }
+    bool Event(const TResultsFrame& f) const
+    {
+        return (Channel == tcLumDiagnostic && f.LumDiagnosticEvent != 0) ||
+            (Channel == tcRedDiagnostic && f.RedDiagnosticEvent != 0);
+    }
+    int Height(int32_t value) const
+    {
+        return Heights ? (*Heights)[value / Divisor] : Geometry->ExtendedHeight(value);
+    }
+
+    // Higher values never lie lower on the plot: then the extremes of a run of values give the extremes
+    // of its heights. (The extended-failure rule is linear in the value.)
+    bool HeightsFall(bool strictly) const { return !Heights || Heights->Falls(strictly); }
+};
+
+enum {
+    TraceCount = 6,
+    FirstDiagnostic = 4
+}; // luminance, red, spatial, extended, ld, rd
+
+// One paint's walk over the frames of the window, drawing into run lists that are painted at the end.
+// Frames are walked one by one, except that where a pixel column holds many frames the frames inside
+// a column are read from the set's summary of extremes: the chain of vertical segments of a column
+// only shows its highest and lowest rows, and whether each is the start of a segment or only an end.
+class TTraceWalk {
+public:
+    TTraceWalk(const TZebController& controller, const TZebGraphGeometry& g, const TZebGraphWindow& w,
+        const TZebTraceStyle& style)
+        : FController(controller),
+          FGeometry(g),
+          FWindow(w),
+          FCount(controller.GetFrameCount()),
+          FColumns(g, w),
+          FValueHeights(
+              INT16_MIN / 100, INT16_MAX / 100, [&](int32_t tenths) { return g.ValueHeight(tenths * 100); }),
+          FDiagnosticHeights(0, 255, [&](int32_t d) { return g.DiagnosticHeight(d); }),
+          FRules{{{tcLuminance, &FValueHeights, &g, 100}, {tcRed, &FValueHeights, &g, 100},
+              {tcSpatial, &FValueHeights, &g, 100}, {tcExtended, nullptr, &g, 1},
+              {tcLumDiagnostic, &FDiagnosticHeights, &g, 1}, {tcRedDiagnostic, &FDiagnosticHeights, &g, 1}}}
+    {
+        FSubliminals = controller.SubliminalsAvailable() && style.ShowTrace[trSubliminals];
+        for (int k = 0; k < 4; ++k)
+            FShow[k] = style.ShowTrace[k];
+        FShow[tcLumDiagnostic] = style.ShowDiagnostics && style.ShowTrace[trLuminance];
+        FShow[tcRedDiagnostic] = style.ShowDiagnostics && style.ShowTrace[trRed];
+
+        // The frames walked: from the first one at or after frame 0 while the walk is left of the plot's end.
+        const double walkEnd = g.L + g.PW;
+        FStart = std::max<int64_t>(w.First, 0);
+        FEnd =
+            std::min<int64_t>(FCount, w.First + int64_t(std::ceil((walkEnd - (g.L + w.StartX)) / w.Ppf)) + 1);
+        while (FEnd > FStart && w.WalkX(g, FEnd - 1) >= walkEnd)
+            --FEnd;
+
+        // Each trace starts at the height of frame First (no lower bound), or on the baseline.
+        const TResultsFrame* first = w.First >= 0 && w.First < FCount ? FrameAt(w.First) : nullptr;
+        FInitialPrev = {first ? g.UnboundedValueHeight(first->Luminance) : g.PH,
+            first ? g.UnboundedValueHeight(first->Red) : g.PH,
+            first ? g.UnboundedValueHeight(first->Spatial) : g.PH,
+            first ? g.ExtendedHeight(first->Extended) : g.PH,
+            first ? g.DiagnosticHeight(first->LumDiagnostic) : g.PH,
+            first ? g.DiagnosticHeight(first->RedDiagnostic) : g.PH};
+        for (int k = 0; k < 4; ++k)
+            FValues[k].Prev = FInitialPrev[k];
+        for (int k = 0; k < 2; ++k)
+            FDiagnostics[k] = TDiagnosticTrace{FInitialPrev[FirstDiagnostic + k], g.H / 50, {}, {}, {}};
+    }
+
+    void Walk()
+    {
+        if (FEnd <= FStart)
+            return;
+        const int startColumn = FColumns(FStart);
+        FPosition = {FStart, startColumn, FColumns.NextChange(FStart, startColumn), nullptr};
+        if (ColumnsHoldManyFrames()) {
+            // The frame whose segment crosses into the next column, then the frames inside that column.
+            int64_t crossing = FPosition.NextChange - 1;
+            while (crossing < FEnd - 1) {
+                WalkFramesUpTo(crossing + 1);
+                const int column = FPosition.Column;
+                const int64_t next = FPosition.NextChange - 1;
+                if (next >= FEnd - 1)
+                    break;
+                SummariseColumn(column, crossing + 1, next);
+                FPosition = {next, column, FColumns.NextChange(next, column), FrameAt(next - 1)};
+                crossing = next;
+            }
+        }
+        WalkFramesUpTo(FEnd - 1);
+        WalkLastFrame();
+    }
+
+    void Paint(TZebCanvas& canvas, const TZebTraceStyle& style)
+    {
+        if (FSubliminals)
+            FMarks.Paint(canvas, FGeometry.SubliminalLineY());
+
+        // The traces in drawing order; the pen is left as drawing every line with it would leave it.
+        std::vector<TZebCanvas::TRunLayer> layers;
+        const auto add = [&layers](TColumnSpan& span, std::vector<QRect>& runs, TColour colour) {
+            span.Flush(runs);
+            layers.push_back({runs, colour});
+        };
+        for (int k = 0; k < 4; ++k)
+            if (FShow[k])
+                add(FValues[k].Span, FValues[k].Runs, ValueTraceColours[k]);
+        const std::array<TColour, 2> diagnosticColours{style.LdColour, style.RdColour};
+        for (int k = 0; k < 2; ++k)
+            if (FShow[FirstDiagnostic + k])
+                add(FDiagnostics[k].Span, FDiagnostics[k].Runs, diagnosticColours[k]);
+        canvas.Pen.Width = 1;
+        if (!layers.empty())
+            canvas.Pen.Color = layers.back().Colour;
+        canvas.FillRunLayers(layers);
+    }
+
+private:
+    // Frames below the count taken at the start exist, and their records never change or move.
+    const TResultsFrame* FrameAt(int64_t i) const { return FController.GetFrame(int32_t(i)); }
+
+    // Reading a column from the summary pays where a column holds a few frames or more, and gives the
+    // same pixels where heights follow values in order (and distinct diagnostic values stay distinct,
+    // which the zigzags of repeated events rely on).
+    bool ColumnsHoldManyFrames() const
+    {
+        if (!FColumns.Exact() || FWindow.Ppf > 0.25)
+            return false;
+        for (int k = 0; k < TraceCount; ++k)
+            if (FShow[k] && !FRules[k].HeightsFall(k >= FirstDiagnostic))
+                return false;
+        return true;
+    }
+
+    // Walks the frames from the current position up to (not including) frame `to` one by one.
+    void WalkFramesUpTo(int64_t to)
+    {
+        if (to <= FPosition.Index)
+            return;
+        FController.ForEachFrameSpan(FPosition.Index, to, [&](const TResultsFrame* frames, size_t count) {
+            TPosition at = FPosition;
+            for (size_t k = 0; k < count; ++k) {
+                const TResultsFrame& f = frames[k];
+                const int x0 = at.Column;
+                if (++at.Index == at.NextChange) {
+                    at.Column = FColumns(at.Index);
+                    at.NextChange = FColumns.NextChange(at.Index, at.Column);
+                } else if (at.Previous && RepeatsPrevious(f, *at.Previous)) {
+                    at.Previous = &f;
+                    continue;
+                }
+                at.Previous = &f;
+                DrawFrame(f, x0, at.Column);
+            }
+            FPosition = at;
+        });
+    }
+
+    // Draws one frame's segments from x0 to x1; the traces marked in pastEnd end at x1PastEnd instead.
+    void DrawFrame(const TResultsFrame& f, int x0, int x1, const std::array<bool, TraceCount>& pastEnd = {},
+        int x1PastEnd = 0)
+    {
+        if (FSubliminals)
+            FMarks.Add(x1, f.SubliminalMarker);
+        for (int k = 0; k < TraceCount; ++k) {
+            if (!FShow[k])
+                continue;
+            const TTraceRule& rule = FRules[k];
+            const int end = pastEnd[k] ? x1PastEnd : x1;
+            const int y = rule.Height(rule.Value(f));
+            if (k < FirstDiagnostic)
+                FValues[k].Segment(FGeometry, x0, end, y);
+            else
+                FDiagnostics[k - FirstDiagnostic].Segment(FGeometry, x0, end, y, rule.Event(f));
+        }
+    }
+
+    // The last frame walked. Where a run of equal values starts there, the run is extended over the
+    // frame after it, as merging the run tests for the plot's end only after a step: that trace then
+    // ends one frame further to the right.
+    void WalkLastFrame()
+    {
+        std::array<bool, TraceCount> pastEnd{};
+        for (int k = 0; k < TraceCount; ++k)
+            pastEnd[k] = FShow[k] && RunStartsAtLastFrame(k);
+        const int x0 = FPosition.Column;
+        DrawFrame(*FrameAt(FEnd - 1), x0, FColumns(FEnd), pastEnd, FColumns(FEnd + 1));
+    }
+
+    // Whether the walk of trace k reaches the last frame as the start of a run that continues into the
+    // frame after it. A run starts at a frame at the height of the one before and takes the frames that
+    // follow with the same value (and, for the diagnostics, no event on either).
+    bool RunStartsAtLastFrame(int k) const
+    {
+        const int64_t last = FEnd - 1;
+        if (FEnd >= FCount)
+            return false;
+        const TTraceRule& rule = FRules[k];
+        const auto value = [&](int64_t i) { return rule.Value(*FrameAt(i)); };
+        const auto continues = [&](int64_t j) { // frame j may join a run that frame j - 1 is in
+            return value(j) == value(j - 1) && !rule.Event(*FrameAt(j - 1)) && !rule.Event(*FrameAt(j));
+        };
+        const auto prevHeight = [&](int64_t i) {
+            return i > FStart ? rule.Height(value(i - 1)) : FInitialPrev[k];
+        };
+        if (!continues(FEnd))
+            return false;
+        // The last frame begins a step of the walk when it does not continue a run of its own values.
+        if (last == FStart || !continues(last))
+            return rule.Height(value(last)) == prevHeight(last);
+        // Otherwise it does only when the frame before it began a step without starting a run.
+        const int64_t before = last - 1;
+        if (before == FStart || !continues(before))
+            return rule.Height(value(before)) != prevHeight(before);
+        return false;
+    }
+
+    // The frames first .. last - 1, all inside one pixel column, from the summary.
+    void SummariseColumn(int column, int64_t first, int64_t last)
+    {
+        if (last <= first)
+            return;
+        const TTraceExtremes extremes = FController.GetTraceExtremes(first, last);
+        const TResultsFrame& lastFrame = *FrameAt(last - 1);
+        if (FSubliminals) {
+            if (extremes.Subliminals & TTraceExtremes::SubliminalBelow)
+                FMarks.Add(column, 1);
+            if (extremes.Subliminals & TTraceExtremes::SubliminalAbove)
+                FMarks.Add(column, 2);
+        }
+        const int T = FGeometry.T;
+        for (int k = 0; k < TraceCount; ++k) {
+            if (!FShow[k])
+                continue;
+            const TTraceRule& rule = FRules[k];
+            const bool diagnostic = k >= FirstDiagnostic;
+            int& prev = diagnostic ? FDiagnostics[k - FirstDiagnostic].Prev : FValues[k].Prev;
+            TColumnSpan& span = diagnostic ? FDiagnostics[k - FirstDiagnostic].Span : FValues[k].Span;
+            std::vector<QRect>& runs = diagnostic ? FDiagnostics[k - FirstDiagnostic].Runs : FValues[k].Runs;
+            span.AddChain(column, T + prev, ChainOf(rule, prev, extremes), runs);
+            if (diagnostic) {
+                const TTraceChannel repeated =
+                    k == tcLumDiagnostic ? tcLumDiagnosticRepeatedEvent : tcRedDiagnosticRepeatedEvent;
+                // Zigzags at every repeated value in between lie within the chain and the two outer ones.
+                if (extremes.Min[repeated] <= extremes.Max[repeated]) {
+                    TDiagnosticTrace& trace = FDiagnostics[k - FirstDiagnostic];
+                    trace.Zigzag(column, column, T + rule.Height(extremes.Max[repeated]));
+                    trace.Zigzag(column, column, T + rule.Height(extremes.Min[repeated]));
+                }
+            }
+            prev = rule.Height(rule.Value(lastFrame));
+        }
+    }
+
+    // The rows of the chain from height h0 through the frames first .. last - 1. Its extreme rows both
+    // count as drawn: one reached only as the chain's end is where the segment leaving the column
+    // starts, which draws it.
+    TColumnSpan::TChain ChainOf(const TTraceRule& rule, int h0, const TTraceExtremes& extremes) const
+    {
+        const int top = std::min(h0, rule.Height(extremes.Max[rule.Channel]));
+        const int bottom = std::max(h0, rule.Height(extremes.Min[rule.Channel]));
+        return {FGeometry.T + top, FGeometry.T + bottom, top != bottom, top != bottom};
+    }
+
+    struct TPosition {
+        int64_t Index;      // the next frame to walk
+        int Column;         // where its segment starts
+        int64_t NextChange; // the first frame after it that starts in another column
+        const TResultsFrame* Previous;
+    };
+
+    const TZebController& FController;
+    const TZebGraphGeometry& FGeometry;
+    const TZebGraphWindow& FWindow;
+    const int64_t FCount;
+    const TWalkColumns FColumns;
+    const THeightTable FValueHeights, FDiagnosticHeights;
+    const std::array<TTraceRule, TraceCount> FRules;
+    std::array<bool, TraceCount> FShow{};
+    bool FSubliminals = false;
+    int64_t FStart = 0, FEnd = 0;
+    std::array<int, TraceCount> FInitialPrev{};
+    std::array<TValueTrace, 4> FValues;
+    std::array<TDiagnosticTrace, 2> FDiagnostics;
+    TSubliminalMarks FMarks;
+    TPosition FPosition{};
+};
 
 } // namespace
 
 void PaintGraphTraces(TZebCanvas& canvas, const TZebController& controller, const TZebGraphGeometry& g,
-                      const TZebGraphWindow& w, const TZebTraceStyle& style)
+    const TZebGraphWindow& w, const TZebTraceStyle& style)
 {
-    const TResults& results = controller.Results();
-    auto guard = results.LockGuard();
-    const int64_t count = results.GetCount();
-
-    // The frames walked: from the first one at or after frame 0 while the walk is left of the plot's end.
-    const double walkEnd = g.L + g.PW;
-    const int64_t start = std::max<int64_t>(w.First, 0);
-    int64_t end = std::min<int64_t>(count, w.First + int64_t(std::ceil((walkEnd - (g.L + w.StartX)) / w.Ppf)) + 1);
-    while (end > start && w.WalkX(g, end - 1) >= walkEnd)
-        --end;
-
-    const bool subliminals = controller.SubliminalsAvailable() && style.ShowTrace[trSubliminals];
-    std::array<bool, 4> showValue{};
-    for (int k = 0; k < 4; ++k)
-        showValue[k] = style.ShowTrace[k];
-    const bool showLd = style.ShowDiagnostics && style.ShowTrace[trLuminance];
-    const bool showRd = style.ShowDiagnostics && style.ShowTrace[trRed];
-
-    const THeightTable valueHeights(INT16_MIN / 100, INT16_MAX / 100,
-                                    [&](int32_t tenths) { return g.ValueHeight(tenths * 100); });
-    const THeightTable extendedHeights(INT16_MIN, INT16_MAX, [&](int32_t e) { return g.ExtendedHeight(e); });
-    const THeightTable diagnosticHeights(0, 255, [&](int32_t d) { return g.DiagnosticHeight(d); });
-
-    // Each trace starts at the height of frame First (no lower bound), or on the baseline.
-    const TResultsFrame* firstFrame = w.First >= 0 && w.First < count ? results.GetFrameUnlocked(uint32_t(w.First)) : nullptr;
-    std::array<TValueTrace, 4> values;
-    values[trLuminance].Prev = firstFrame ? g.UnboundedValueHeight(firstFrame->Luminance) : g.PH;
-    values[trRed].Prev = firstFrame ? g.UnboundedValueHeight(firstFrame->Red) : g.PH;
-    values[trSpatial].Prev = firstFrame ? g.UnboundedValueHeight(firstFrame->Spatial) : g.PH;
-    values[trExtended].Prev = firstFrame ? g.ExtendedHeight(firstFrame->Extended) : g.PH;
-    TDiagnosticTrace ld{firstFrame ? g.DiagnosticHeight(firstFrame->LumDiagnostic) : g.PH, g.H / 50, {}, {}, {}};
-    TDiagnosticTrace rd{firstFrame ? g.DiagnosticHeight(firstFrame->RedDiagnostic) : g.PH, g.H / 50, {}, {}, {}};
-    TSubliminalMarks marks;
-
-    const auto drawFrame = [&](const TResultsFrame& f, int x0, int x1) {
-        if (subliminals)
-            marks.Add(x1, f.SubliminalMarker);
-        if (showValue[trLuminance])
-            values[trLuminance].Segment(g, x0, x1, valueHeights[f.Luminance / 100]);
-        if (showValue[trRed])
-            values[trRed].Segment(g, x0, x1, valueHeights[f.Red / 100]);
-        if (showValue[trSpatial])
-            values[trSpatial].Segment(g, x0, x1, valueHeights[f.Spatial / 100]);
-        if (showValue[trExtended])
-            values[trExtended].Segment(g, x0, x1, extendedHeights[f.Extended]);
-        if (showLd)
-            ld.Segment(g, x0, x1, diagnosticHeights[f.LumDiagnostic], f.LumDiagnosticEvent != 0);
-        if (showRd)
-            rd.Segment(g, x0, x1, diagnosticHeights[f.RedDiagnostic], f.RedDiagnosticEvent != 0);
-    };
-
-    // The walk's position, kept in locals within each run of records so that skipping stays cheap.
-    const TWalkColumns columnOf(g, w);
-    struct TPosition {
-        int64_t Index;
-        int Column;
-        int64_t NextChange;
-        const TResultsFrame* Previous;
-    } position{start, columnOf(start), columnOf.NextChange(start, columnOf(start)), nullptr};
-    results.ForEachFrameSpanUnlocked(uint32_t(start), uint32_t(end), [&](const TResultsFrame* frames, size_t count) {
-        TPosition at = position;
-        for (size_t k = 0; k < count; ++k) {
-            const TResultsFrame& f = frames[k];
-            const int x0 = at.Column;
-            if (++at.Index == at.NextChange) {
-                at.Column = columnOf(at.Index);
-                at.NextChange = columnOf.NextChange(at.Index, at.Column);
-            } else if (at.Previous && RepeatsPrevious(f, *at.Previous)) {
-                at.Previous = &f;
-                continue;
-            }
-            at.Previous = &f;
-            drawFrame(f, x0, at.Column);
-        }
-        position = at;
-    });
-    guard.unlock();
-
-    if (subliminals)
-        marks.Paint(canvas, g.SubliminalLineY());
-
-    // The traces in drawing order; the pen is left as drawing every line with it would leave it.
-    struct TDrawnTrace {
-        std::vector<QRect>* Runs;
-        TColour Colour;
-    };
-    std::vector<TDrawnTrace> drawn;
-    const auto add = [&drawn](TColumnSpan& span, std::vector<QRect>& runs, TColour colour) {
-        span.Flush(runs);
-        drawn.push_back({&runs, colour});
-    };
-    for (int k = 0; k < 4; ++k)
-        if (showValue[k])
-            add(values[k].Span, values[k].Runs, ValueTraceColours[k]);
-    if (showLd)
-        add(ld.Span, ld.Runs, style.LdColour);
-    if (showRd)
-        add(rd.Span, rd.Runs, style.RdColour);
-    TCoverage coverage(g.L + 3, g.PW);
-    for (auto trace = drawn.rbegin(); trace != drawn.rend(); ++trace)
-        coverage.Hide(*trace->Runs);
-    canvas.Pen.Width = 1;
-    for (const TDrawnTrace& trace : drawn) {
-        canvas.Pen.Color = trace.Colour;
-        canvas.FillRuns(*trace.Runs, trace.Colour);
-    }
+    TTraceWalk walk(controller, g, w, style);
+    walk.Walk();
+    walk.Paint(canvas, style);
 }

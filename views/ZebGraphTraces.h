@@ -5,9 +5,10 @@
 // Each trace joins a frame's value at the frame's x to the previous one (the diagnostics step at the
 // frame's x instead, with a zigzag where an event repeats a value); segments wholly on the baseline are
 // left out. At small zooms a pixel column holds up to a thousand frames: their vertical segments are
-// gathered into the pixels they cover and drawn as one span per column, frames that repeat the previous
-// one within a column are skipped, and rows a later trace paints over are left to it: the same pixels
-// as drawing every segment of every frame.
+// gathered into the pixels they cover and drawn as one span per column, and the frames inside a column
+// are read from the result set's summary of trace extremes rather than one by one, so a paint costs
+// about the same whatever the number of frames shown: the same pixels as drawing every segment of
+// every frame.
 #include "views/ZebCanvas.h"
 #include "views/ZebGraphGeometry.h"
 
@@ -15,7 +16,13 @@
 
 class TZebController;
 
-enum TZebTrace { trLuminance = 0, trRed = 1, trSpatial = 2, trExtended = 3, trSubliminals = 4 };
+enum TZebTrace {
+    trLuminance = 0,
+    trRed = 1,
+    trSpatial = 2,
+    trExtended = 3,
+    trSubliminals = 4
+};
 
 struct TZebTraceStyle {
     std::array<bool, 5> ShowTrace{true, true, true, true, true}; // indexed by TZebTrace
@@ -31,4 +38,4 @@ inline constexpr TColour SubliminalFill = clYellow;
 // Draws the traces with the canvas's pen colour as the outline of the subliminal marks. The canvas is
 // clipped to the plot by the caller.
 void PaintGraphTraces(TZebCanvas& canvas, const TZebController& controller, const TZebGraphGeometry& geometry,
-                      const TZebGraphWindow& window, const TZebTraceStyle& style);
+    const TZebGraphWindow& window, const TZebTraceStyle& style);

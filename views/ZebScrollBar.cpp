@@ -10,7 +10,8 @@
 #include <cmath>
 #include <limits>
 
-TZebScrollBar::TZebScrollBar(QWidget* parent) : QWidget(parent)
+TZebScrollBar::TZebScrollBar(QWidget* parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
 }
@@ -25,9 +26,9 @@ void TZebScrollBar::paintEvent(QPaintEvent*)
     FCanvas.Brush = {clSkyBlue, bsSolid};
     FCanvas.Pen.Color = clNavy;
     FCanvas.Rectangle(4, 9, w - 8, h - 10);
-    const int32_t count = Controller ? Controller->GetFrameCount() : 0;
+    const int32_t count = FController ? FController->GetFrameCount() : 0;
     if (count > 1)
-        FThumbX = Rnd64((double(Controller->GetCurrentFrame()) / (count - 1)) * (w - 16));
+        FThumbX = Rnd64((double(FController->GetCurrentFrame()) / (count - 1)) * (w - 16));
     else
         FThumbX = 0;
     FCanvas.Brush = {clSilver, bsSolid};
@@ -37,31 +38,31 @@ void TZebScrollBar::paintEvent(QPaintEvent*)
 
 void TZebScrollBar::mousePressEvent(QMouseEvent* event)
 {
-    if (Controller)
-        Controller->CancelReplay();
+    if (FController)
+        FController->CancelReplay();
     FDownX = event->position().toPoint().x();
     FDragging = true;
 }
 
 void TZebScrollBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!Controller || !FDragging || !HasTrack())
+    if (!FController || !FDragging || !HasTrack())
         return;
     const int x = event->position().toPoint().x();
-    const float span = float(Controller->GetFrameCount() - 1);
+    const float span = float(FController->GetFrameCount() - 1);
     const long frame = std::lrintf(span * ((float(x) - 7.5f) / float(width() - 15)));
-    Controller->SetCurrentFrame(int32_t(std::clamp<long>(frame, std::numeric_limits<int32_t>::min(),
-                                                         std::numeric_limits<int32_t>::max())));
+    FController->SetCurrentFrame(int32_t(
+        std::clamp<long>(frame, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
 }
 
 void TZebScrollBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const int x = event->position().toPoint().x();
-    if (Controller && x == FDownX) {
+    if (FController && x == FDownX) {
         if (x < FThumbX)
-            Controller->StepFrames(-1);
+            FController->StepFrames(-1);
         else if (x > FThumbX)
-            Controller->StepFrames(+1);
+            FController->StepFrames(+1);
     }
     FDragging = false;
 }

@@ -18,7 +18,13 @@ class TZebScrollBar : public QWidget {
 public:
     explicit TZebScrollBar(QWidget* parent = nullptr);
 
-    TZebController* Controller = nullptr;
+    TZebController* Controller() const { return FController; }
+    // Borrows the controller (nullptr: none); a drag begun on another set ends.
+    void SetController(TZebController* controller)
+    {
+        FController = controller;
+        FDragging = false;
+    }
 
     // Left edge of the thumb's bounding square at the last paint.
     int64_t ThumbX() const { return FThumbX; }
@@ -34,6 +40,7 @@ private:
     // Below this width the thumb has no room to run and the pointer cannot be mapped to frames.
     bool HasTrack() const { return width() > 15; }
 
+    TZebController* FController = nullptr;
     TZebCanvas FCanvas;
     int64_t FThumbX = 0;
     int FDownX = 0;

@@ -40,7 +40,7 @@ TZebController::TZebController(std::string FileName, int32_t Tag, TMonotonicCloc
 {
     // The reader's flag, which means nothing (False) until it has read a header; the main window sets
     // the band from the settings after opening.
-    FCautionsEnabled = FFileSource->Initialised() && FFileSource->CautionsEnabled();
+    FCautionsEnabled = FFileSource->Initialised() && FFileSource->Header().CautionsEnabled;
 }
 
 TZebController::~TZebController() = default;
@@ -49,12 +49,13 @@ bool TZebController::Open()
 {
     if (!FFileSource->Open())
         return false;
-    FCompanyName = FFileSource->CompanyName().empty() ? rsUnknown.Text() : FFileSource->CompanyName();
-    FAnalysisStandard = FFileSource->AnalysisStandard();
-    FSourceType = FFileSource->SourceType();
-    FAnalysisArea = FResults->FAnalysisArea;
-    FTabTitle = FResults->FTabTitle;
-    FAnalysisName = FFileSource->AnalysisName().empty() ? GetStandardName() : FFileSource->AnalysisName();
+    const TResultsFileHeader& header = FResults->Header();
+    FCompanyName = header.CompanyName.empty() ? rsUnknown.Text() : header.CompanyName;
+    FAnalysisStandard = header.AnalysisStandard;
+    FSourceType = header.SourceType;
+    FAnalysisArea = header.AnalysisArea;
+    FTabTitle = header.TabTitle;
+    FAnalysisName = header.AnalysisName.empty() ? GetStandardName() : header.AnalysisName;
     return true;
 }
 
@@ -84,7 +85,8 @@ void TZebController::UpdateLiveState(bool Finished)
         FState = FFileSource->BusyWriting() ? zebsError : zebsViewing;
     }
 
-    if (FFileSource->MarkedForDeletion())
+    // A results file cut and rewritten by a new analysis ends this set like a file marked for deletion.
+    if (FFileSource->MarkedForDeletion() || FFileSource->ResultsFileReplaced())
         FState = zebsError;
 }
 
@@ -97,18 +99,40 @@ bool TZebController::Initialised() const { return FFileSource->Initialised(); }
 std::string TZebController::VideoFormatString() const { return FResults->GetVideoFormatName(); }
 bool TZebController::HasMask() const { return FFileSource->HasMask(); }
 uint8_t TZebController::ResultsFileVersion() const { return FFileSource->ResultsFileVersion(); }
-bool TZebController::SDLegacyAnalysis() const { return FFileSource->SDLegacyAnalysis(); }
+bool TZebController::SDLegacyAnalysis() const { return FResults->Header().SDLegacyAnalysis; }
 
-std::string TZebController::MaterialTitle() const { return FResults->FID_Title; }
-std::string TZebController::MaterialSubtitle() const { return FResults->FID_Subtitle; }
-std::string TZebController::MaterialExtra() const { return FResults->FID_Extra; }
-std::string TZebController::MaterialTape() const { return FResults->FID_Tape; }
-std::string TZebController::MaterialAssetNumber() const { return FResults->FID_AssetNumber; }
-void TZebController::SetMaterialTitle(std::string Value) { FResults->FID_Title = std::move(Value); }
-void TZebController::SetMaterialSubtitle(std::string Value) { FResults->FID_Subtitle = std::move(Value); }
-void TZebController::SetMaterialExtra(std::string Value) { FResults->FID_Extra = std::move(Value); }
-void TZebController::SetMaterialTape(std::string Value) { FResults->FID_Tape = std::move(Value); }
-void TZebController::SetMaterialAssetNumber(std::string Value) { FResults->FID_AssetNumber = std::move(Value); }
+std::string TZebController::MaterialTitle() const { return FResults->Header().ID_Title; }
+std::string TZebController::MaterialSubtitle() const { return FResults->Header().ID_Subtitle; }
+std::string TZebController::MaterialExtra() const { return FResults->Header().ID_Extra; }
+std::string TZebController::MaterialTape() const { return FResults->Header().ID_Tape; }
+std::string TZebController::MaterialAssetNumber() const { return FResults->Header().ID_AssetNumber; }
+
+// Background saving reads the header under the set's lock, so the material texts change under it.
+void TZebController::SetMaterialText(std::string TResultsFileHeader::*Field, std::string Value)
+{
+    const auto guard = FResults->LockGuard();
+    FResults->Header().*Field = std::move(Value);
+}
+void TZebController::SetMaterialTitle(std::string Value)
+{
+    SetMaterialText(&TResultsFileHeader::ID_Title, std::move(Value));
+}
+void TZebController::SetMaterialSubtitle(std::string Value)
+{
+    SetMaterialText(&TResultsFileHeader::ID_Subtitle, std::move(Value));
+}
+void TZebController::SetMaterialExtra(std::string Value)
+{
+    SetMaterialText(&TResultsFileHeader::ID_Extra, std::move(Value));
+}
+void TZebController::SetMaterialTape(std::string Value)
+{
+    SetMaterialText(&TResultsFileHeader::ID_Tape, std::move(Value));
+}
+void TZebController::SetMaterialAssetNumber(std::string Value)
+{
+    SetMaterialText(&TResultsFileHeader::ID_AssetNumber, std::move(Value));
+}
 
 std::string TZebController::GetStandardName() const
 {
@@ -127,9 +151,9 @@ std::string TZebController::GetSourceTypeName() const
     return FSourceType < Known ? SourceTypeNames[FSourceType]->Text() : rsUnknownSource.Text();
 }
 
-uint8_t TZebController::GetAnalysisAlgorithmVersion() const { return FFileSource->AnalysisAlgorithmVersion(); }
-TTimeCodeMode TZebController::GetTimeCodeMode() const { return FFileSource->TimeCodeMode(); }
+uint8_t TZebController::GetAnalysisAlgorithmVersion() const { return FResults->Header().AnalysisAlgorithmVersion; }
+TTimeCodeMode TZebController::GetTimeCodeMode() const { return FResults->Header().TimeCodeMode; }
 TTimeCodeUtils& TZebController::GetTimeCodeUtil() const { return FFileSource->TimeCodeUtil(); }
-TResultsStatus TZebController::GroupResult() const { return FFileSource->GroupResult(); }
-bool TZebController::SubliminalsAvailable() const { return FFileSource->SubliminalsAvailable(); }
+TResultsStatus TZebController::GroupResult() const { return FResults->Header().GroupResult; }
+bool TZebController::SubliminalsAvailable() const { return FResults->Header().SubliminalsAvailable; }
 bool TZebController::IsWriting() const { return FFileSource->BusyWriting(); }

@@ -3,6 +3,7 @@
 // owns the result set and its reader, follows a results file that is still growing, and keeps the
 // current frame, the Start and End marks, the chosen mask overlay, the caution-band switch and the tab
 // title. Views borrow it and read everything they draw through it, on the GUI thread only.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -125,6 +126,36 @@ public:
     // The record of frame Index; nullptr when it does not exist.
     const TResultsFrame* GetFrame(int32_t Index) const;
     bool GetFrameTimeCode(int32_t Index, uint32_t& TimeCode) const;
+    // Walks the frames First .. End-1 that exist, in order, holding the set's lock for the whole walk
+    // (the reader appends frames from another thread meanwhile): views paint from this instead of
+    // locking the result set themselves. Visit(const TResultsFrame* Frames, size_t Count) gets a run of
+    // consecutive records at a time, which keeps a walk over millions of frames cheap.
+    template <class F> void ForEachFrameSpan(int64_t First, int64_t End, F&& Visit) const
+    {
+        const auto Guard = FResults->LockGuard();
+        First = std::max<int64_t>(First, 0);
+        End = std::min<int64_t>(End, FResults->GetCount());
+        if (First < End)
+            FResults->ForEachFrameSpanUnlocked(uint32_t(First), uint32_t(End), Visit);
+    }
+    // The extremes of the trace values of the frames First .. End-1 that exist, from the set's summary,
+    // under the set's lock: for views that show thousands of frames per pixel column.
+    TTraceExtremes GetTraceExtremes(int64_t First, int64_t End) const
+    {
+        const auto Guard = FResults->LockGuard();
+        First = std::max<int64_t>(First, 0);
+        End = std::min<int64_t>(End, FResults->GetCount());
+        return First < End ? FResults->TraceExtremesUnlocked(First, End) : TTraceExtremes::None();
+    }
+    // The same walk one frame at a time: Visit(const TResultsFrame& Frame, int32_t Index).
+    template <class F> void ForEachFrame(int64_t First, int64_t End, F&& Visit) const
+    {
+        auto Index = int32_t(std::max<int64_t>(First, 0));
+        ForEachFrameSpan(First, End, [&](const TResultsFrame* Frames, size_t Count) {
+            for (size_t K = 0; K < Count; ++K)
+                Visit(Frames[K], Index++);
+        });
+    }
     // -1 when the set has no frames (after any move).
     int32_t GetCurrentFrame() const { return FCurrentFrame; }
     void SetCurrentFrame(int32_t Index);
@@ -143,6 +174,12 @@ public:
 
     // --- Verdicts of the marked section and of the header ---
     TBandCounts GetBandCounts() const;
+    // The statistics of the counted range (onsets, bands), copied under the set's lock.
+    TRangeStatistics RangeStatistics() const
+    {
+        const auto Guard = FResults->LockGuard();
+        return *FResults;
+    }
     TResultsStatus GetMarkedResult() const;
     TResultsStatus GroupResult() const;
     bool SubliminalsAvailable() const;
@@ -173,6 +210,8 @@ public:
     bool HasCrop3() const;
 
 private:
+    // Sets one material text of the header under the set's lock.
+    void SetMaterialText(std::string TResultsFileHeader::*Field, std::string Value);
     // The frame's mask as pfBGR24, through the mask cache; -1 for a mask no converter can bring to it.
     int32_t GetFrameMask(int32_t Frame, TImageHeader& Mask);
     // The pixels the predictive overlay keeps, from the masks and traces of the second from Frame on.

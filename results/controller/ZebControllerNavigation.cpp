@@ -20,7 +20,7 @@ int32_t ClampToFrames(int64_t Index, int32_t Count)
 } // namespace
 
 int32_t TZebController::GetFrameCount() const { return FResults->GetCount(); }
-uint32_t TZebController::GetFrameTotal() const { return FResults->FFrameTotal; }
+uint32_t TZebController::GetFrameTotal() const { return FResults->Header().FrameTotal; }
 
 const TResultsFrame* TZebController::GetFrame(int32_t Index) const
 {
@@ -189,12 +189,12 @@ double TZebController::GetFieldRate() const
     case TCM_5994: Rate = 59.94; break;
     default: Rate = 60.0; break;
     }
-    return FResults->FFrameInterlacing == ilProgressive ? Rate : Rate * 2.0;
+    return FResults->Header().FrameInterlacing == ilProgressive ? Rate : Rate * 2.0;
 }
 
 double TZebController::GetAspectRatio() const
 {
-    switch (FFileSource->AnalysisArea()) {
+    switch (FResults->Header().AnalysisArea) {
     case aaDSTop:
     case aaDSBottom:
     case aaDSModeA:
@@ -204,8 +204,8 @@ double TZebController::GetAspectRatio() const
     case aaDSDual: return 2.0 / 3.0;
     case aa3DSLeft:
     case aa3DSRight: return 5.0 / 3.0;
-    default: return FFileSource->AnalysisStandard() == 4 ? 4.0 / 3.0 : 16.0 / 9.0;
+    default: return FResults->Header().AnalysisStandard == 4 ? 4.0 / 3.0 : 16.0 / 9.0;
     }
 }
 
-int32_t TZebController::GetResultsFileCount() const { return ResultsFileCount(FResults->FTestType); }
+int32_t TZebController::GetResultsFileCount() const { return ResultsFileCount(FResults->Header().TestType); }

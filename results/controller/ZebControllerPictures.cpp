@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "results/files/ZebFileSource.h"
 #include "results/pictures/MaskOverlay.h"
 #include "results/pictures/PictureUtils.h"
-#include "results/files/ZebFileSource.h"
 
 namespace {
 
@@ -24,7 +24,36 @@ int16_t TraceOfKind(const TResultsFrame& frame, TZebMask kind)
     }
 }
 
-}  // namespace
+// The frame's mask as pfBGR24 in the mask cache, read (and converted) on a miss; Mask points at the
+// cached entry, valid until the cache next changes. -1 without a reader or for a mask no converter can
+// bring to pfBGR24, else the reader's result.
+int32_t CachedMask(TzebFileSource* source, TZebImageCache& cache, int32_t frame, const TImageHeader*& mask)
+{
+    if (!source)
+        return -1;
+    if (const TZebCachedImage* cached = cache.Find(frame)) {
+        mask = &cached->FImage;
+        return 0;
+    }
+    TImageHeader fetched;
+    const int32_t result = source->GetMask(frame, fetched);
+    if (result != 0)
+        return result;
+    // The overlay reads masks as three bytes a pixel; a format without a converter has no levels to show.
+    // A mask already in that format goes into the cache as read.
+    TImageHeader converted;
+    const TImageHeader* rgb = &fetched;
+    if (fetched.Format() != pfBGR24) {
+        ConvertImageToRGB24(fetched, converted);
+        rgb = &converted;
+    }
+    if (!rgb->Data())
+        return -1;
+    mask = &cache.Add(frame, *rgb).FImage;
+    return 0;
+}
+
+} // namespace
 
 int32_t TZebController::GetFrameImage(int32_t Frame, TImageHeader& Image)
 {
@@ -36,37 +65,24 @@ int32_t TZebController::GetFrameImage(int32_t Frame, TImageHeader& Image)
     }
     const int32_t result = FFileSource->GetImage(Frame, Image);
     if (result != 0)
-        return result;  // failures are not cached: the next request tries the file again
+        return result; // failures are not cached: the next request tries the file again
     FImageCache.Add(Frame, Image);
     return 0;
 }
 
 int32_t TZebController::GetFrameMask(int32_t Frame, TImageHeader& Mask)
 {
-    if (!FFileSource)
-        return -1;
-    if (const TZebCachedImage* cached = FMaskCache.Find(Frame)) {
-        Mask.Assign(&cached->FImage);
-        return 0;
-    }
-    TImageHeader fetched;
-    const int32_t result = FFileSource->GetMask(Frame, fetched);
-    if (result != 0)
-        return result;
-    // The overlay reads masks as three bytes a pixel; a format without a converter has no levels to show.
-    TImageHeader converted;
-    ConvertImageToRGB24(fetched, converted);
-    if (!converted.Data())
-        return -1;
-    FMaskCache.Add(Frame, converted);
-    Mask.Assign(&converted);
-    return 0;
+    const TImageHeader* cached = nullptr;
+    const int32_t result = CachedMask(FFileSource.get(), FMaskCache, Frame, cached);
+    if (result == 0)
+        Mask.Assign(cached);
+    return result;
 }
 
 void TZebController::GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredictiveMaskGrid& Grid)
 {
     // One second of frames from this one on, stopping at the end of the set.
-    const int32_t window = FFileSource->FrameRate();
+    const int32_t window = std::min<int32_t>(FResults->Header().FrameRate, MaxPredictiveMaskFrames);
     const int64_t count = GetFrameCount();
     std::vector<bool> confirmed;
     for (int32_t k = 0; k < window && int64_t(Frame) + k < count; ++k) {
@@ -74,15 +90,16 @@ void TZebController::GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredict
         if (!record)
             break;
         confirmed.push_back(TraceOfKind(*record, Kind) > PredictiveMaskThreshold);
-        TImageHeader mask;
-        if (GetFrameMask(Frame + k, mask) == 0)
-            Grid.Accumulate(mask, Kind);
+        // Only read: the cached mask itself is accumulated, without a copy.
+        const TImageHeader* mask = nullptr;
+        if (CachedMask(FFileSource.get(), FMaskCache, Frame + k, mask) == 0)
+            Grid.Accumulate(*mask, Kind);
     }
     // A spatial pattern must be confirmed within the first half second (inclusive), the others anywhere.
     const size_t confirming = Kind == zebmtPredSpatialMask ? size_t(window / 2 + 1) : size_t(window);
     const auto end = confirmed.begin() + std::ptrdiff_t(std::min(confirming, confirmed.size()));
     if (std::find(confirmed.begin(), end, true) == end)
-        Grid = TPredictiveMaskGrid();  // nothing confirmed: no predictive overlay at all
+        Grid = TPredictiveMaskGrid(); // nothing confirmed: no predictive overlay at all
 }
 
 int32_t TZebController::GetMaskedFrameImage(int32_t Frame, TImageHeader& Image)
@@ -102,7 +119,7 @@ int32_t TZebController::GetMaskedFrameImage(int32_t Frame, TImageHeader& Image)
         return maskResult;
     if (IsPredictiveMask(kind))
         grid.ClearHidden(mask);
-    const uint8_t version = FFileSource->AnalysisAlgorithmVersion();
+    const uint8_t version = FResults->Header().AnalysisAlgorithmVersion;
     if (MaskGrows(kind, version))
         GrowMask(mask, kind, version, FAnalysisStandard, GetFrameAspect(), margins);
     ColouriseMask(mask, kind);
@@ -130,23 +147,18 @@ void TZebController::ClearImageCaches()
 
 double TZebController::GetFrameAspect() const
 {
-    if (!FFileSource || FFileSource->FrameHeight() == 0)
-        return 0.0;
-    return double(FFileSource->FrameWidth()) / FFileSource->FrameHeight();
+    const TResultsFileHeader& header = FResults->Header();
+    return header.FrameHeight == 0 ? 0.0 : double(header.FrameWidth) / header.FrameHeight;
 }
 
 bool TZebController::HasCrop2() const
 {
-    if (!FFileSource)
-        return false;
-    const TzebFileSource& source = *FFileSource;
-    return source.CropTop2() != 0 || source.CropBottom2() != 0 || source.CropLeft2() != 0 || source.CropRight2() != 0;
+    const TResultsFileHeader& h = FResults->Header();
+    return h.CropTop2 != 0 || h.CropBottom2 != 0 || h.CropLeft2 != 0 || h.CropRight2 != 0;
 }
 
 bool TZebController::HasCrop3() const
 {
-    if (!FFileSource)
-        return false;
-    const TzebFileSource& source = *FFileSource;
-    return source.CropTop3() != 0 || source.CropBottom3() != 0 || source.CropLeft3() != 0 || source.CropRight3() != 0;
+    const TResultsFileHeader& h = FResults->Header();
+    return h.CropTop3 != 0 || h.CropBottom3 != 0 || h.CropLeft3 != 0 || h.CropRight3 != 0;
 }

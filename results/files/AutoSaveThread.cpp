@@ -127,6 +127,10 @@ void TAutoSaveThread::Execute()
     LowerThisThreadsPriority();
     try {
         DoWork();
+        // Files whose folder was removed meanwhile are lost when they are closed: report it while the
+        // owner still polls, not only when the files are finished.
+        if (FSaver && !GetError())
+            FSaver->CheckFilesStillExist();
     } catch (const std::exception& error) {
         // Reported like a failed write; the rest of the set is not written when the files are finished.
         SetError(*error.what() ? error.what() : rsFailedToWriteResults.Text());
@@ -162,8 +166,14 @@ void TAutoSaveThread::DoWork()
         bool stopped = false;
         while (FResults->GetCount() < wanted && !(stopped = Sleep(FWaits.Poll))) {
         }
-        if (!stopped)
-            FNextFrame += FSaver->WriteFrames(int32_t(wanted));
+        if (!stopped) {
+            const int32_t written = FSaver->WriteFrames(int32_t(wanted));
+            if (written < 0) {
+                SetError(rsFailedToWriteResults.Text());
+                return;
+            }
+            FNextFrame += written;
+        }
     }
     if (!initialised) {
         SetError(rsFailedToInitialiseAu.Text());
@@ -208,7 +218,7 @@ void TAutoSaveThread::CreateSaver(TzebFileSource& Source)
 {
     FResults = Source.Results();
     bool error = false;
-    FSaver = std::make_unique<TResultsSaver>(FFileName, OptionsFromSettings(*FSettings, FResults->FFrameRate), FResults,
+    FSaver = std::make_unique<TResultsSaver>(FFileName, OptionsFromSettings(*FSettings, FResults->Header().FrameRate), FResults,
                                              false, error);
     if (error) {
         SetError(rsErrorCreatingAutoSav.Text());

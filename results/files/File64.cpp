@@ -3,15 +3,12 @@
 #include "results/model/Errors.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Fixed texts of the unit; they are not translated.
-constexpr const char* StreamReadErrorText = "Stream read error";
-constexpr const char* StreamWriteErrorText = "Stream write error";
 
 constexpr int64_t Mebibyte = 1048576;
 
@@ -31,10 +28,20 @@ int OpenFlags(uint16_t mode)
 
 } // namespace
 
-TFile64::TFile64(const std::string& FileName, uint16_t Mode, bool& Error) : FFilename(FileName)
+TFile64::TFile64(const std::string& FileName, uint16_t Mode, bool& Error)
+    : FFilename(FileName)
 {
-    // Names are UTF-8, which is the file system's encoding here.
-    FHandle = ::open(FileName.c_str(), OpenFlags(Mode), 0666);
+    // Names are UTF-8, which is the file system's encoding here. A FIFO or device named like a set's
+    // file would block the open (or every read) forever: the open does not wait, and anything but a
+    // regular file is refused before the handle goes back to blocking reads and writes.
+    FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_NONBLOCK, 0666);
+    struct stat status;
+    if (FHandle >= 0 &&
+        (::fstat(FHandle, &status) != 0 || !S_ISREG(status.st_mode) ||
+            ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        ::close(FHandle);
+        FHandle = -1;
+    }
     Error = FHandle < 0;
 }
 
@@ -64,6 +71,13 @@ void TFile64::SetSize(int64_t NewSize)
     if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
         throw EWriteError(StreamWriteErrorText);
     FAllocatedSize = NewSize;
+}
+
+void TFile64::CheckStillLinked() const
+{
+    struct stat status;
+    if (::fstat(FHandle, &status) != 0 || status.st_nlink == 0)
+        throw EWriteError(StreamWriteErrorText);
 }
 
 int32_t TFile64::Read(void* Buffer, int32_t Count)
@@ -136,3 +150,5 @@ int32_t TFile64::Write(const void* Buffer, int32_t Count)
     }
     return done;
 }
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }

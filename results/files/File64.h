@@ -1,10 +1,15 @@
 #pragma once
 // A file with 64-bit positions and sizes over an operating-system handle; every read and write of the
 // results, pictures and mask files goes through it. Files are opened without locks, so that the
-// analyser can go on appending to a file while it is read.
+// analyser can go on appending to a file while it is read. Only regular files are opened: a FIFO or
+// device in a file's place counts as a file that cannot be opened.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The fixed texts of failed reads and writes; they are not translated.
+inline constexpr const char* StreamReadErrorText = "Stream read error";
+inline constexpr const char* StreamWriteErrorText = "Stream write error";
 
 class TFile64 {
 public:
@@ -15,7 +20,11 @@ public:
     static constexpr uint16_t fmOpenReadShareDenyNone = 0x40;
     static constexpr uint16_t fmOpenReadWriteShareDenyNone = 0x42;
 
-    enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+    enum TSeekOrigin {
+        soBeginning = 0,
+        soCurrent = 1,
+        soEnd = 2
+    };
 
     // Error becomes true when the file could not be opened; the object exists either way.
     TFile64(const std::string& FileName, uint16_t Mode, bool& Error);
@@ -32,6 +41,9 @@ public:
     void SetPosition(int64_t Position) { Seek(Position, soBeginning); }
     // The file's length now; -1 without a valid handle. Leaves the position alone.
     int64_t Size() const;
+    // Raises EWriteError "Stream write error" once the file has no name left in the file system (it,
+    // or its folder, was removed while open): what was written to it is lost when it is closed.
+    void CheckStillLinked() const;
     // Cuts the file or extends it with zero bytes; raises EWriteError "Stream write error" on failure.
     virtual void SetSize(int64_t NewSize);
     // Preallocation step in mebibytes for Write; 0 turns it off.
@@ -53,3 +65,8 @@ private:
     int64_t FAllocatedSize = 0;
     int64_t FChunkSize = 0;
 };
+
+// Makes a write past the process's file-size limit fail like any other write (the writer's "Stream
+// write error") instead of ending the program with SIGXFSZ midway through a set. The program calls it
+// once at start.
+void IgnoreFileSizeLimitSignal();

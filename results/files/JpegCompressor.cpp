@@ -19,7 +19,7 @@ namespace {
 // The library's error manager with the jump point of the call in progress. error_exit jumps back into
 // that call, so the library never calls exit() and no C++ exception unwinds through its C frames.
 struct TJumpingErrorManager {
-    jpeg_error_mgr Manager;  // first member: the library sees a jpeg_error_mgr*
+    jpeg_error_mgr Manager; // first member: the library sees a jpeg_error_mgr*
     std::jmp_buf Return;
 };
 
@@ -28,9 +28,9 @@ void JumpBackToCaller(j_common_ptr info)
     std::longjmp(reinterpret_cast<TJumpingErrorManager*>(info->err)->Return, 1);
 }
 
-void IgnoreMessage(j_common_ptr, int) {}
-void IgnoreOutput(j_common_ptr) {}
-void IgnoreFormat(j_common_ptr, char*) {}
+void IgnoreMessage(j_common_ptr, int) { }
+void IgnoreOutput(j_common_ptr) { }
+void IgnoreFormat(j_common_ptr, char*) { }
 
 void ResetCounters(j_common_ptr info)
 {
@@ -53,7 +53,7 @@ const jpeg_error_mgr ErrorManagerTemplate = [] {
 // A destination that doubles a malloc'd buffer whenever the library fills it; growing stays in C
 // (realloc) so that running out of memory becomes a library error like any other.
 struct TGrowingDestination {
-    jpeg_destination_mgr Manager;  // first member: the library sees a jpeg_destination_mgr*
+    jpeg_destination_mgr Manager; // first member: the library sees a jpeg_destination_mgr*
     JOCTET* Buffer = nullptr;
     size_t Capacity = 0;
 
@@ -126,6 +126,18 @@ bool EncodeRows(const uint8_t* src, int32_t width, int32_t height, int quality, 
     return true;
 }
 
+// A file of more scans than this is refused: every scan is a pass over the whole picture, and a file
+// padded with thousands of empty ones would take minutes. The library's own tools stop at this count.
+constexpr int MaxJpegScans = 500;
+
+// The progress monitor of a decompression: raises the library's error (and so jumps back) once the
+// input holds more scans than a real file has.
+void RefuseEndlessScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans)
+        ERREXIT(info, JERR_BAD_PROGRESSION);
+}
+
 // Reads the rows of one output pass straight into place; gives the number of rows delivered.
 JDIMENSION ReadOutputPass(jpeg_decompress_struct& info, uint8_t* dest)
 {
@@ -156,11 +168,14 @@ bool DecodeRows(const TDecodeRequest& request, TJpegDecodeStatus& status, int32_
     TJumpingErrorManager errors;
     errors.Manager = ErrorManagerTemplate;
     info.err = &errors.Manager;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = RefuseEndlessScans;
     if (setjmp(errors.Return)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, request.Src, static_cast<unsigned long>(request.Size));
     jpeg_read_header(&info, TRUE);
     // A frame header holds 16-bit dimensions, so they fit.
@@ -185,9 +200,11 @@ bool DecodeRows(const TDecodeRequest& request, TJpegDecodeStatus& status, int32_
             rows = ReadOutputPass(info, request.Dest);
         } else {
             // The whole file is in memory, so the input never suspends: absorb every scan, then output
-            // the last one, which is the complete final image.
+            // the last one, which is the complete final image. Like the library's own absorbing loop,
+            // this one calls the progress monitor before each step.
             int consumed;
             do {
+                info.progress->progress_monitor(reinterpret_cast<j_common_ptr>(&info));
                 consumed = jpeg_consume_input(&info);
             } while (consumed != JPEG_REACHED_EOI && consumed != JPEG_SUSPENDED);
             jpeg_start_output(&info, info.input_scan_number);
@@ -206,17 +223,16 @@ bool DecodeRows(const TDecodeRequest& request, TJpegDecodeStatus& status, int32_
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void TJpegCompressor::SetQuality(int Value)
-{
-    FQuality = std::clamp(Value, 1, 100);
-}
+void TJpegCompressor::SetQuality(int Value) { FQuality = std::clamp(Value, 1, 100); }
 
-void TJpegCompressor::Compress(const uint8_t* Src, std::vector<uint8_t>& Dest, int32_t Width, int32_t Height) const
+void TJpegCompressor::Compress(
+    const uint8_t* Src, std::vector<uint8_t>& Dest, int32_t Width, int32_t Height) const
 {
     // A guess at the stream's length that usually avoids growing: a tenth of the raw size.
-    const size_t rawSize = Width > 0 && Height > 0 ? static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3 : 0;
+    const size_t rawSize =
+        Width > 0 && Height > 0 ? static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3 : 0;
     TGrowingDestination out(rawSize / 10);
     const bool encoded = EncodeRows(Src, Width, Height, FQuality, out);
     Dest.assign(out.Buffer, out.Buffer + out.Written());
@@ -224,8 +240,8 @@ void TJpegCompressor::Compress(const uint8_t* Src, std::vector<uint8_t>& Dest, i
         throw EJpegError();
 }
 
-TJpegDecodeStatus TJpegCompressor::Decompress(const uint8_t* Src, size_t Size, uint8_t* Dest, size_t DestCapacity,
-                                              int32_t& Width, int32_t& Height) const
+TJpegDecodeStatus TJpegCompressor::Decompress(const uint8_t* Src, size_t Size, uint8_t* Dest,
+    size_t DestCapacity, int32_t& Width, int32_t& Height) const
 {
     Width = 0;
     Height = 0;

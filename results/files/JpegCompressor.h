@@ -9,15 +9,18 @@
 #include <cstdint>
 #include <vector>
 
-enum TJPEGReadPerformance : uint8_t { jpBestQuality = 0, jpBestSpeed = 1 };
+enum TJPEGReadPerformance : uint8_t {
+    jpBestQuality = 0,
+    jpBestSpeed = 1
+};
 
 // What Decompress did with the caller's buffer.
 enum class TJpegDecodeStatus {
-    Decoded,     // every row of Width x Height x 3 bytes was written to Dest
-    Empty,       // no input bytes: nothing decoded, Width = Height = 0
-    NotRGB,      // a single-component (greyscale) file: dimensions reported, Dest untouched
-    TooLarge,    // Width x Height x 3 exceeds the capacity: dimensions reported, Dest untouched
-    Incomplete,  // the library delivered fewer rows than the picture has
+    Decoded,    // every row of Width x Height x 3 bytes was written to Dest
+    Empty,      // no input bytes: nothing decoded, Width = Height = 0
+    NotRGB,     // a single-component (greyscale) file: dimensions reported, Dest untouched
+    TooLarge,   // Width x Height x 3 exceeds the capacity: dimensions reported, Dest untouched
+    Incomplete, // the library delivered fewer rows than the picture has
 };
 
 class TJpegCompressor {
@@ -41,9 +44,9 @@ public:
 
     // Decodes the complete JPEG file of Size bytes at Src into rows of Width x 3 bytes at Dest, which
     // has room for DestCapacity bytes; the size is checked before any row is written. Progressive files
-    // give their final image. Width and Height receive the file's dimensions once its header is read.
+    // give their final image; a file of more than 500 scans raises EJpegError. Width and Height receive the file's dimensions once its header is read.
     TJpegDecodeStatus Decompress(const uint8_t* Src, size_t Size, uint8_t* Dest, size_t DestCapacity,
-                                 int32_t& Width, int32_t& Height) const;
+        int32_t& Width, int32_t& Height) const;
 
 private:
     int FQuality = DefaultQuality;

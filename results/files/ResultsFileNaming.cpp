@@ -12,13 +12,13 @@ struct TTestTypeFiles {
 
 // Indexed by the test type's code (ttNone .. ttGame).
 constexpr std::array<TTestTypeFiles, 7> TestTypeFiles{{
-    {1, {"", "", ""}},                     // ttNone
-    {2, {"", "_cco", ""}},                 // ttCentreCutout
-    {3, {"_left", "_right", "_bottom"}},   // tt3DS
-    {2, {"", "_ws", ""}},                  // ttWatershed
-    {2, {"_left", "_right", ""}},          // tt3DMultiTrack
-    {2, {"_left", "_right", ""}},          // tt3DSideBySide
-    {1, {"", "", ""}},                     // ttGame
+    {1, {"", "", ""}},                   // ttNone
+    {2, {"", "_cco", ""}},               // ttCentreCutout
+    {3, {"_left", "_right", "_bottom"}}, // tt3DS
+    {2, {"", "_ws", ""}},                // ttWatershed
+    {2, {"_left", "_right", ""}},        // tt3DMultiTrack
+    {2, {"_left", "_right", ""}},        // tt3DSideBySide
+    {1, {"", "", ""}},                   // ttGame
 }};
 
 const TTestTypeFiles* FilesOf(TTestType TestType)
@@ -28,6 +28,21 @@ const TTestTypeFiles* FilesOf(TTestType TestType)
 }
 
 } // namespace
+
+std::string WithResultsExtension(const std::string& FileName)
+{
+    const std::size_t Slash = FileName.find_last_of('/');
+    const std::size_t Dot = FileName.find_last_of('.');
+    const bool HasExtension = Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash);
+    if (HasExtension && std::string_view(FileName).substr(Dot) == ResultsExtension)
+        return FileName;
+    return FileName + std::string(ResultsExtension);
+}
+
+std::string ResultsSiblingName(const std::string& ResultsName, std::string_view Extension)
+{
+    return ResultsName.substr(0, ResultsName.size() - ResultsExtension.size()) + std::string(Extension);
+}
 
 std::int32_t ResultsFileCount(TTestType TestType)
 {

@@ -13,8 +13,7 @@ namespace Rec = ResultsRecordOffset;
 namespace {
 
 // A code outside 1..last reads as 0.
-template <typename Enum>
-Enum KeepCode(unsigned code, unsigned last)
+template <typename Enum> Enum KeepCode(unsigned code, unsigned last)
 {
     return Enum(code >= 1 && code <= last ? code : 0);
 }
@@ -35,25 +34,22 @@ void WriteCrop(uint8_t* at, int16_t top, int16_t bottom, int16_t left, int16_t r
     WriteLE(at + 6, right);
 }
 
-int16_t TraceValue(uint8_t tenths)
-{
-    return int16_t(tenths * 100);
-}
+int16_t TraceValue(uint8_t tenths) { return int16_t(tenths * 100); }
 
-uint8_t TraceByte(int16_t thousandths)
-{
-    return uint8_t(thousandths / 100);
-}
+uint8_t TraceByte(int16_t thousandths) { return uint8_t(thousandths / 100); }
 
 // A record of version 17 on, which has every field. From RedDiagnostic to SceneChanges and from
 // ExtendedWarnings to SubliminalMarker the record holds the fields in the frame's order and widths, so
 // those runs are copied whole. Every field of `f` is written, in place: a frame built aside and copied
 // would be read back before its stores have landed.
 template <typename TimeCodes>
-[[gnu::always_inline]] inline void DecodeLatestRecord(const uint8_t* record, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
+[[gnu::always_inline]] inline void DecodeLatestRecord(
+    const uint8_t* record, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
 {
-    static_assert(offsetof(TResultsFrame, LumAreaPair) - offsetof(TResultsFrame, RedDiagnostic) == Rec::AreaPairFirst - Rec::RedDiagnostic);
-    static_assert(sizeof(TResultsFrame) - offsetof(TResultsFrame, ExtendedWarnings) == ResultsRecordSize - Rec::ExtendedWarnings);
+    static_assert(offsetof(TResultsFrame, LumAreaPair) - offsetof(TResultsFrame, RedDiagnostic) ==
+        Rec::AreaPairFirst - Rec::RedDiagnostic);
+    static_assert(sizeof(TResultsFrame) - offsetof(TResultsFrame, ExtendedWarnings) ==
+        ResultsRecordSize - Rec::ExtendedWarnings);
     uint8_t* const bytes = reinterpret_cast<uint8_t*>(&f);
     f.FrameNumber = int32_t(recordIndex);
     f.PictureRef = ReadLE<uint64_t>(record + Rec::PictureRef);
@@ -62,20 +58,23 @@ template <typename TimeCodes>
     f.Luminance = TraceValue(record[Rec::Luminance]);
     f.Spatial = TraceValue(record[Rec::Spatial]);
     f.Extended = record[Rec::Extended];
-    std::memcpy(bytes + offsetof(TResultsFrame, RedDiagnostic), record + Rec::RedDiagnostic, Rec::AreaPairFirst - Rec::RedDiagnostic);
+    std::memcpy(bytes + offsetof(TResultsFrame, RedDiagnostic), record + Rec::RedDiagnostic,
+        Rec::AreaPairFirst - Rec::RedDiagnostic);
     f.LumAreaPair[0] = record[Rec::AreaPairFirst];
     f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
     f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
     f.LumAreaPair[1] = record[Rec::AreaPairSecond];
     f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
     f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
-    std::memcpy(bytes + offsetof(TResultsFrame, ExtendedWarnings), record + Rec::ExtendedWarnings, ResultsRecordSize - Rec::ExtendedWarnings);
+    std::memcpy(bytes + offsetof(TResultsFrame, ExtendedWarnings), record + Rec::ExtendedWarnings,
+        ResultsRecordSize - Rec::ExtendedWarnings);
 }
 
 // One record decoded into `f` (every field); TimeCodes is TTimeCodeUtils or TTimeCodeSequence. Inlined
 // into the loops below, so that a constant `version` leaves none of its tests.
 template <typename TimeCodes>
-[[gnu::always_inline]] inline void DecodeRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
+[[gnu::always_inline]] inline void DecodeRecord(
+    const uint8_t* record, uint8_t version, uint32_t recordIndex, TimeCodes& timeCodes, TResultsFrame& f)
 {
     if (version >= 17) {
         DecodeLatestRecord(record, recordIndex, timeCodes, f);
@@ -222,10 +221,10 @@ TResultsFileHeader DecodeResultsHeader(const uint8_t* bytes, size_t size)
     h.DropFrame = flags & ResultsHeaderFlag::DropFrame;
     if (v >= 5)
         h.Calibrated = flags & ResultsHeaderFlag::Calibrated;
-    if (v >= 6)
-        h.CautionsEnabled = !(flags & ResultsHeaderFlag::CautionsHidden);
+    h.CautionsEnabled = v < 6 || !(flags & ResultsHeaderFlag::CautionsHidden);
     if (v >= 8)
-        h.CalibrationBars = KeepCode<TCalibrationBars>(flags >> ResultsHeaderFlag::CalibrationBarsShift & 3, cb100);
+        h.CalibrationBars =
+            KeepCode<TCalibrationBars>(flags >> ResultsHeaderFlag::CalibrationBarsShift & 3, cb100);
     if (v >= 9)
         h.PartialCalibration = flags & ResultsHeaderFlag::PartialCalibration;
     if (v >= 13)
@@ -239,7 +238,8 @@ TResultsFileHeader DecodeResultsHeader(const uint8_t* bytes, size_t size)
     h.MarkedForDeletion = status & ResultsStatusFlag::MarkedForDeletion;
     h.GroupResult = TResultsStatus(status >> ResultsStatusFlag::GroupResultShift & 3);
     h.MasterResult = TResultsStatus(status >> ResultsStatusFlag::MasterResultShift & 3);
-    h.SubliminalsAvailable = (status & ResultsStatusFlag::SubliminalsMask) == ResultsStatusFlag::SubliminalsAvailable;
+    h.SubliminalsAvailable =
+        (status & ResultsStatusFlag::SubliminalsMask) == ResultsStatusFlag::SubliminalsAvailable;
 
     if (v >= 2) {
         h.HRatioN = ReadLE<int32_t>(bytes + Off::HRatioN);
@@ -327,9 +327,9 @@ void EncodeResultsHeader(const TResultsFileHeader& h, uint8_t* out)
 
     WriteLE(out + Off::VersionWord, MakeVersionWord(MaxResultsFileVersion));
     WriteLE(out + Off::AnalysisWord,
-            uint32_t(h.AnalysisStandard) | uint32_t(h.SourceType) << 8 | uint32_t(h.AnalysisArea) << 16);
-    uint32_t flags = uint32_t(h.CalibrationBars) << ResultsHeaderFlag::CalibrationBarsShift
-        | uint32_t(h.AnalysisAlgorithmVersion) << ResultsHeaderFlag::AlgorithmVersionShift;
+        uint32_t(h.AnalysisStandard) | uint32_t(h.SourceType) << 8 | uint32_t(h.AnalysisArea) << 16);
+    uint32_t flags = uint32_t(h.CalibrationBars) << ResultsHeaderFlag::CalibrationBarsShift |
+        uint32_t(h.AnalysisAlgorithmVersion) << ResultsHeaderFlag::AlgorithmVersionShift;
     if (h.DropFrame)
         flags |= ResultsHeaderFlag::DropFrame;
     if (h.Calibrated)
@@ -341,8 +341,8 @@ void EncodeResultsHeader(const TResultsFileHeader& h, uint8_t* out)
     if (h.CustomAnalysis)
         flags |= ResultsHeaderFlag::CustomAnalysis;
     WriteLE(out + Off::HeaderFlags, flags);
-    uint32_t status = uint32_t(h.GroupResult & 3) << ResultsStatusFlag::GroupResultShift
-        | uint32_t(h.MasterResult & 3) << ResultsStatusFlag::MasterResultShift;
+    uint32_t status = uint32_t(h.GroupResult & 3) << ResultsStatusFlag::GroupResultShift |
+        uint32_t(h.MasterResult & 3) << ResultsStatusFlag::MasterResultShift;
     if (h.BusyWriting)
         status |= ResultsStatusFlag::BusyWriting;
     if (h.MarkedForDeletion)
@@ -399,7 +399,8 @@ void EncodeResultsHeader(const TResultsFileHeader& h, uint8_t* out)
     text(Off::AnalysisVersionInfo, Off::ShortText, h.AnalysisVersionInfo);
 }
 
-TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes)
+TResultsFrame DecodeResultsRecord(
+    const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes)
 {
     TResultsFrame frame;
     DecodeRecord(record, version, recordIndex, timeCodes, frame);
@@ -407,20 +408,22 @@ TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32
 }
 
 void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
-                          TTimeCodeUtils& converter, TResultsFrame* frames)
+    TTimeCodeUtils& converter, TResultsFrame* frames)
 {
     TTimeCodeSequence timeCodes(converter);
     const size_t recordSize = ResultsRecordSizes[version];
-    if (version >= 17) {  // one decoding for all of them, with no version test per record
+    if (version >= 17) { // one decoding for all of them, with no version test per record
         for (uint32_t i = 0; i < count; ++i)
-            DecodeRecord(records + i * recordSize, MaxResultsFileVersion, firstIndex + i, timeCodes, frames[i]);
+            DecodeRecord(
+                records + i * recordSize, MaxResultsFileVersion, firstIndex + i, timeCodes, frames[i]);
     } else {
         for (uint32_t i = 0; i < count; ++i)
             DecodeRecord(records + i * recordSize, version, firstIndex + i, timeCodes, frames[i]);
     }
 }
 
-void EncodeResultsRecord(const TResultsFrame& f, uint32_t frameNumber, const TTimeCodeUtils& timeCodes, uint8_t* out)
+void EncodeResultsRecord(
+    const TResultsFrame& f, uint32_t frameNumber, const TTimeCodeUtils& timeCodes, uint8_t* out)
 {
     WriteLE(out + Rec::FrameNumber, frameNumber);
     out[Rec::Red] = TraceByte(f.Red);

@@ -11,22 +11,26 @@
 #include <string_view>
 
 #include "results/model/Results.h"
+#include "results/model/ResultsHeader.h"
 #include "results/model/ResultsTypes.h"
 #include "results/model/TimeCodeUtils.h"
 
 // The low 24 bits of the first word ("ZEB"); the top byte is the version.
 inline constexpr uint32_t ZebFileMagic = 0x42455A;
 inline constexpr uint8_t MaxResultsFileVersion = 19;
-inline constexpr size_t ResultsHeaderSize = 2454;  // versions 18 and 19
-inline constexpr size_t ResultsRecordSize = 54;    // versions 17 to 19
+inline constexpr size_t ResultsHeaderSize = 2454; // versions 18 and 19
+inline constexpr size_t ResultsRecordSize = 54;   // versions 17 to 19
 
 // Header and record sizes of each version 0 .. MaxResultsFileVersion.
-inline constexpr uint16_t ResultsHeaderSizes[MaxResultsFileVersion + 1] = {
-    16, 16, 32, 936, 936, 952, 952, 952, 1080, 1104, 1240, 1244, 1244, 1408, 1416, 2320, 2326, 2326, 2454, 2454};
+inline constexpr uint16_t ResultsHeaderSizes[MaxResultsFileVersion + 1] = {16, 16, 32, 936, 936, 952, 952,
+    952, 1080, 1104, 1240, 1244, 1244, 1408, 1416, 2320, 2326, 2326, 2454, 2454};
 inline constexpr uint8_t ResultsRecordSizes[MaxResultsFileVersion + 1] = {
     16, 20, 20, 20, 22, 22, 22, 22, 22, 42, 44, 52, 52, 52, 52, 52, 53, 54, 54, 54};
 
-inline constexpr bool HasZebFileMagic(uint32_t versionWord) { return (versionWord & 0xFFFFFF) == ZebFileMagic; }
+inline constexpr bool HasZebFileMagic(uint32_t versionWord)
+{
+    return (versionWord & 0xFFFFFF) == ZebFileMagic;
+}
 inline constexpr uint8_t VersionOfWord(uint32_t versionWord) { return uint8_t(versionWord >> 24); }
 inline constexpr uint32_t MakeVersionWord(uint8_t version) { return uint32_t(version) << 24 | ZebFileMagic; }
 
@@ -55,13 +59,13 @@ inline constexpr size_t LumTransitionLimit = 1244, LumFlashAreaLimit = 1245, Red
 inline constexpr size_t RedFlashAreaLimit = 1254, SpatialContrastLimit = 1262, SpatialPatternAreaLimit = 1263;
 inline constexpr size_t SpatialPatternBarCountLimit = 1271;
 inline constexpr size_t AnalysisName = 1272;
-inline constexpr size_t Crop1 = 1400, Crop2 = 1408, Crop3 = 1416;  // four i16 each: top, bottom, left, right
+inline constexpr size_t Crop1 = 1400, Crop2 = 1408, Crop3 = 1416; // four i16 each: top, bottom, left, right
 inline constexpr size_t TabTitle = 1424;
 inline constexpr size_t ResultsFilename1 = 1552, ResultsFilename2 = 1808, ResultsFilename3 = 2064;
 inline constexpr size_t TestType = 2320, RedFlashTransitionLimit = 2322, ExtendedIgnore = 2323;
 inline constexpr size_t IRE20TransitionLimit = 2324, SceneChangeIgnore = 2325;
 inline constexpr size_t AnalysisVersionInfo = 2326;
-inline constexpr size_t ShortText = 128, LongText = 256;  // widths of the text fields
+inline constexpr size_t ShortText = 128, LongText = 256; // widths of the text fields
 } // namespace ResultsHeaderOffset
 
 // Record field offsets. Version 0 keeps the timecode at offset 0 and has no frame number.
@@ -72,10 +76,10 @@ inline constexpr size_t PictureRef = 8, TimeCode = 16;
 inline constexpr size_t RedDiagnostic = 20, LumDiagnostic = 21;
 inline constexpr size_t LumArea = 22, RedArea = 23, SpatialArea = 24, IRE20Transitions = 25;
 inline constexpr size_t LumContrast = 26, RedContrast = 28, SpatialContrast = 30, SceneChanges = 32;
-inline constexpr size_t AreaPairFirst = 34;   // luminance, red, spatial first bytes
-inline constexpr size_t AreaPairSecond = 37;  // luminance, red, spatial second bytes
+inline constexpr size_t AreaPairFirst = 34;  // luminance, red, spatial first bytes
+inline constexpr size_t AreaPairSecond = 37; // luminance, red, spatial second bytes
 inline constexpr size_t ExtendedWarnings = 40, LumDiagnosticEvent = 42, RedDiagnosticEvent = 43;
-inline constexpr size_t MaskRef = 44;         // version 12 on; version 11 has 8 unread bytes there
+inline constexpr size_t MaskRef = 44; // version 12 on; version 11 has 8 unread bytes there
 inline constexpr size_t IRE10Transitions = 52, SubliminalMarker = 53;
 } // namespace ResultsRecordOffset
 
@@ -84,36 +88,31 @@ namespace ResultsHeaderFlag {
 inline constexpr uint32_t DropFrame = 1u << 0;
 inline constexpr uint32_t Calibrated = 1u << 1;
 inline constexpr uint32_t CautionsHidden = 1u << 2;
-inline constexpr unsigned CalibrationBarsShift = 3;  // bits 3-4
-inline constexpr uint32_t Rate20 = 1u << 5;          // versions 0 to 9 only
+inline constexpr unsigned CalibrationBarsShift = 3; // bits 3-4
+inline constexpr uint32_t Rate20 = 1u << 5;         // versions 0 to 9 only
 inline constexpr uint32_t PartialCalibration = 1u << 6;
 inline constexpr uint32_t CustomAnalysis = 1u << 7;
-inline constexpr unsigned AlgorithmVersionShift = 8;  // bits 8-15
+inline constexpr unsigned AlgorithmVersionShift = 8; // bits 8-15
 } // namespace ResultsHeaderFlag
 
 // StatusWord bits.
 namespace ResultsStatusFlag {
 inline constexpr uint32_t BusyWriting = 1u << 0;
 inline constexpr uint32_t MarkedForDeletion = 1u << 1;
-inline constexpr unsigned GroupResultShift = 2;   // bits 2-3
-inline constexpr unsigned MasterResultShift = 4;  // bits 4-5
+inline constexpr unsigned GroupResultShift = 2;  // bits 2-3
+inline constexpr unsigned MasterResultShift = 4; // bits 4-5
 inline constexpr uint32_t SubliminalsMask = 3u << 6, SubliminalsAvailable = 1u << 6;
 } // namespace ResultsStatusFlag
 
 // Little-endian field access on a byte buffer (memcpy: no alignment assumed).
 static_assert(std::endian::native == std::endian::little, "the layout is read on little-endian machines");
-template <typename T>
-T ReadLE(const uint8_t* bytes)
+template <typename T> T ReadLE(const uint8_t* bytes)
 {
     T value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
-template <typename T>
-void WriteLE(uint8_t* bytes, T value)
-{
-    std::memcpy(bytes, &value, sizeof value);
-}
+template <typename T> void WriteLE(uint8_t* bytes, T value) { std::memcpy(bytes, &value, sizeof value); }
 
 // A text field: the text ends at the first line feed, else it is all `width` bytes (spaces and NUL
 // bytes included; nothing is trimmed).
@@ -124,71 +123,15 @@ void WriteTextField(uint8_t* field, size_t width, std::string_view text);
 
 // Derivations from the header.
 TTimeCodeMode TimeCodeModeOf(uint8_t version, uint32_t headerFlags, uint16_t frameRate);
-uint16_t FrameRateOfMode(TTimeCodeMode mode);  // 20, 30 or 25: the rate of a file before version 10
+uint16_t FrameRateOfMode(TTimeCodeMode mode); // 20, 30 or 25: the rate of a file before version 10
 struct TAlgorithmVersion {
-    uint8_t Version;  // major in the high nibble, minor in the low (0x30 is 3.0)
+    uint8_t Version; // major in the high nibble, minor in the low (0x30 is 3.0)
     bool SDLegacyAnalysis;
 };
 TAlgorithmVersion AlgorithmVersionOf(uint8_t fileVersion, uint32_t headerFlags);
 
-// Every header value, as a reader gives it: fields a version lacks hold their older-version values,
-// and the codes are kept or reset to 0 by the reading rules.
-struct TResultsFileHeader {
-    uint8_t Version = MaxResultsFileVersion;
-    uint8_t AnalysisStandard = 0;
-    TSourceType SourceType = stNone;
-    TAnalysisArea AnalysisArea = aaNone;
-    // HeaderFlags
-    bool DropFrame = false;  // the source runs at 29.97 or 59.94 frames per second
-    bool Calibrated = false;
-    bool CautionsEnabled = true;
-    TCalibrationBars CalibrationBars = cbUnknown;
-    bool PartialCalibration = false;
-    bool CustomAnalysis = false;
-    uint8_t AnalysisAlgorithmVersion = 0x25;
-    bool SDLegacyAnalysis = false;
-    // StatusWord
-    bool BusyWriting = false;
-    bool MarkedForDeletion = false;
-    TResultsStatus GroupResult = rstNone;
-    TResultsStatus MasterResult = rstNone;
-    bool SubliminalsAvailable = false;
-
-    int32_t HRatioN = 0, HRatioD = 1, WRatioN = 0, WRatioD = 1;
-    double Creation = 0.0;
-    std::string UniqueSerialNumber, CustomerName, CompanyName;
-    std::string ID_Title, ID_Subtitle, ID_Extra, ID_Tape;
-    double Gain = 0.0, CalibOffset = 0.0;
-    std::string ApplicationVersion;
-    double ChromaGainU = 0.0, ChromaGainV = 0.0, ChromaPhase = 0.0;
-    TFrameInterlacing FrameInterlacing = ilLegacy;
-    TVideoFormat VideoFormat = vfUnknown;
-    uint16_t FrameRate = 25;
-    uint16_t FrameWidth = 0, FrameHeight = 0;
-    std::string ID_AssetNumber;
-    uint32_t FrameTotal = 0;
-    uint8_t LumTransitionLimit = 0;
-    double LumFlashAreaLimit = 0.0;
-    uint8_t RedSaturationLimit = 0;
-    double RedFlashAreaLimit = 0.0;
-    uint8_t SpatialContrastLimit = 0;
-    double SpatialPatternAreaLimit = 0.0;
-    uint8_t SpatialPatternBarCountLimit = 0;
-    std::string AnalysisName;
-    int16_t CropTop = 0, CropBottom = 0, CropLeft = 0, CropRight = 0;
-    int16_t CropTop2 = 0, CropBottom2 = 0, CropLeft2 = 0, CropRight2 = 0;
-    int16_t CropTop3 = 0, CropBottom3 = 0, CropLeft3 = 0, CropRight3 = 0;
-    std::string TabTitle;
-    std::string ResultsFilename1, ResultsFilename2, ResultsFilename3;
-    TTestType TestType = ttNone;
-    uint8_t RedFlashTransitionLimit = 0, ExtendedIgnore = 0, IRE20TransitionLimit = 0, SceneChangeIgnore = 0;
-    std::string AnalysisVersionInfo;
-
-    // Derived; not stored in the file.
-    TTimeCodeMode TimeCodeMode = TCM_25;
-};
-
-// Decodes a header. The caller has checked the version word (HasZebFileMagic, version at most
+// Decodes a header: fields the version lacks hold their older-version values, and the codes are kept
+// or reset to 0 by the reading rules. The caller has checked the version word (HasZebFileMagic, version at most
 // MaxResultsFileVersion); otherwise std::invalid_argument. Fewer bytes than the version's header size
 // throw EReadError("Stream read error"), as a complete read of the file would.
 TResultsFileHeader DecodeResultsHeader(const uint8_t* bytes, size_t size);
@@ -199,17 +142,22 @@ TResultsFileHeader DecodeResultsHeader(const uint8_t* bytes, size_t size);
 void EncodeResultsHeader(const TResultsFileHeader& header, uint8_t* out);
 
 // The stored frame number of a record (versions 1 and later).
-inline uint32_t RecordFrameNumber(const uint8_t* record) { return ReadLE<uint32_t>(record + ResultsRecordOffset::FrameNumber); }
+inline uint32_t RecordFrameNumber(const uint8_t* record)
+{
+    return ReadLE<uint32_t>(record + ResultsRecordOffset::FrameNumber);
+}
 
 // Decodes one record of a file of `version` (ResultsRecordSizes[version] bytes). FrameNumber is the
 // record's index; the stored frame count of the timecode is converted with `timeCodes`.
-TResultsFrame DecodeResultsRecord(const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes);
+TResultsFrame DecodeResultsRecord(
+    const uint8_t* record, uint8_t version, uint32_t recordIndex, TTimeCodeUtils& timeCodes);
 // Decodes `count` consecutive records as DecodeResultsRecord does, numbered from `firstIndex`, into
 // frames[0 .. count-1]; consecutive timecode counts are stepped on rather than each converted anew.
 void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
-                          TTimeCodeUtils& timeCodes, TResultsFrame* frames);
+    TTimeCodeUtils& timeCodes, TResultsFrame* frames);
 
 // Encodes a version-19 record (ResultsRecordSize bytes): `frameNumber` at offset 0, trace values div 100
 // (truncated, low byte), the low byte of Extended, the timecode as a frame count of `timeCodes`, the
 // frame's PictureRef and MaskRef, every other field copied.
-void EncodeResultsRecord(const TResultsFrame& frame, uint32_t frameNumber, const TTimeCodeUtils& timeCodes, uint8_t* out);
+void EncodeResultsRecord(
+    const TResultsFrame& frame, uint32_t frameNumber, const TTimeCodeUtils& timeCodes, uint8_t* out);

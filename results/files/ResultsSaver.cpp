@@ -9,6 +9,7 @@
 
 #include "results/model/Errors.h"
 #include "results/pictures/PictureUtils.h"
+#include "results/files/ResultsFileNaming.h"
 #include "results/files/ResultsFormat.h"
 
 namespace {
@@ -36,78 +37,11 @@ void DeleteFile(const std::string& Name)
 TResultsFileHeader HeaderOfResults(const TResults& r, bool InProgress, bool MarkedForDeletion)
 {
     const auto guard = r.LockGuard();
-    TResultsFileHeader h;
-    h.AnalysisStandard = r.FAnalysisStandard;
-    h.SourceType = r.FSourceType;
-    h.AnalysisArea = r.FAnalysisArea;
+    TResultsFileHeader h = r.Header();
     const TTimeCodeMode mode = r.FTimeCodeUtil.GetMode();
     h.DropFrame = mode == TCM_2997 || mode == TCM_5994;
-    h.Calibrated = r.FCalibrated;
-    h.CautionsEnabled = r.FCautionsEnabled;
-    h.CalibrationBars = r.FCalibrationBars;
-    h.PartialCalibration = r.FPartialCalibration;
-    h.CustomAnalysis = r.FCustomAnalysis;
-    h.AnalysisAlgorithmVersion = r.FAnalysisAlgorithmVersion;
     h.BusyWriting = InProgress;
     h.MarkedForDeletion = MarkedForDeletion;
-    h.GroupResult = r.FGroupResult;
-    h.MasterResult = r.FMasterResult;
-    h.SubliminalsAvailable = r.FSubliminalsAvailable;
-    h.HRatioN = r.FHRatioN;
-    h.HRatioD = r.FHRatioD;
-    h.WRatioN = r.FWRatioN;
-    h.WRatioD = r.FWRatioD;
-    h.Creation = r.FCreation;
-    h.UniqueSerialNumber = r.FUniqueSerialNumber;
-    h.CustomerName = r.FCustomerName;
-    h.CompanyName = r.FCompanyName;
-    h.ID_Title = r.FID_Title;
-    h.ID_Subtitle = r.FID_Subtitle;
-    h.ID_Extra = r.FID_Extra;
-    h.ID_Tape = r.FID_Tape;
-    h.Gain = r.FGain;
-    h.CalibOffset = r.FCalibOffset;
-    h.ApplicationVersion = r.FApplicationVersion;
-    h.ChromaGainU = r.FChromaGainU;
-    h.ChromaGainV = r.FChromaGainV;
-    h.ChromaPhase = r.FChromaPhase;
-    h.FrameInterlacing = r.FFrameInterlacing;
-    h.VideoFormat = r.FVideoFormat;
-    h.FrameRate = uint16_t(r.FFrameRate);
-    h.FrameWidth = uint16_t(r.FFrameWidth);
-    h.FrameHeight = uint16_t(r.FFrameHeight);
-    h.ID_AssetNumber = r.FID_AssetNumber;
-    h.FrameTotal = r.FFrameTotal;
-    h.LumTransitionLimit = r.FLumTransitionLimit;
-    h.LumFlashAreaLimit = r.FLumFlashAreaLimit;
-    h.RedSaturationLimit = r.FRedSaturationLimit;
-    h.RedFlashAreaLimit = r.FRedFlashAreaLimit;
-    h.SpatialContrastLimit = r.FSpatialContrastLimit;
-    h.SpatialPatternAreaLimit = r.FSpatialPatternAreaLimit;
-    h.SpatialPatternBarCountLimit = r.FSpatialPatternBarCountLimit;
-    h.AnalysisName = r.FAnalysisName;
-    h.CropTop = int16_t(r.FCropTop);
-    h.CropBottom = int16_t(r.FCropBottom);
-    h.CropLeft = int16_t(r.FCropLeft);
-    h.CropRight = int16_t(r.FCropRight);
-    h.CropTop2 = int16_t(r.FCropTop2);
-    h.CropBottom2 = int16_t(r.FCropBottom2);
-    h.CropLeft2 = int16_t(r.FCropLeft2);
-    h.CropRight2 = int16_t(r.FCropRight2);
-    h.CropTop3 = int16_t(r.FCropTop3);
-    h.CropBottom3 = int16_t(r.FCropBottom3);
-    h.CropLeft3 = int16_t(r.FCropLeft3);
-    h.CropRight3 = int16_t(r.FCropRight3);
-    h.TabTitle = r.FTabTitle;
-    h.ResultsFilename1 = r.FResultsFilename1;
-    h.ResultsFilename2 = r.FResultsFilename2;
-    h.ResultsFilename3 = r.FResultsFilename3;
-    h.TestType = r.FTestType;
-    h.RedFlashTransitionLimit = r.FRedFlashTransitionLimit;
-    h.ExtendedIgnore = r.FExtendedIgnore;
-    h.IRE20TransitionLimit = r.FIRE20TransitionLimit;
-    h.SceneChangeIgnore = r.FSceneChangeIgnore;
-    h.AnalysisVersionInfo = r.FAnalysisVersionInfo;
     return h;
 }
 
@@ -132,8 +66,8 @@ TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOpt
       FCompression(Options.Compression),
       FAroundFailuresOnly(Options.AroundFailuresOnly),
       FThreshold(Options.Threshold),
-      FFailFrameCountBefore(Options.FramesBefore != 0 ? Options.FramesBefore : uint32_t(Results->FFrameRate)),
-      FFramesAfter(Options.FramesAfter != 0 ? Options.FramesAfter : uint32_t(Results->FFrameRate)),
+      FFailFrameCountBefore(Options.FramesBefore != 0 ? Options.FramesBefore : uint32_t(Results->Header().FrameRate)),
+      FFramesAfter(Options.FramesAfter != 0 ? Options.FramesAfter : uint32_t(Results->Header().FrameRate)),
       FSaveImages(Options.SaveImages),
       FSaveMasks(Options.SaveMasks),
       FDeleteImagesUnlessFail(Options.DeleteImagesUnlessFail)
@@ -229,14 +163,10 @@ TResultsSaver::~TResultsSaver()
 
 std::string TResultsSaver::GetFileName(int32_t Kind, const std::string& BaseName)
 {
-    const size_t slash = BaseName.find_last_of('/');
-    const size_t dot = BaseName.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    std::string name = hasExtension && BaseName.compare(dot, std::string::npos, ".vxr") == 0 ? BaseName : BaseName + ".vxr";
+    const std::string name = WithResultsExtension(BaseName);
     if (Kind == fkResults)
         return name;
-    name.replace(name.size() - 4, 4, Kind == fkMask ? ".vxm" : ".vxp");
-    return name;
+    return ResultsSiblingName(name, Kind == fkMask ? MaskExtension : PicturesExtension);
 }
 
 std::unique_ptr<TFile64> TResultsSaver::CreateOutputFile(const std::string& Name)
@@ -500,6 +430,14 @@ void TResultsSaver::RewriteFrameTimes()
                        TFile64::soBeginning);
 }
 
+void TResultsSaver::CheckFilesStillExist() const
+{
+    for (const std::unique_ptr<TFile64>* file : {&FResultsFile, &FPicturesFile, &FMaskFile}) {
+        if (*file)
+            (*file)->CheckStillLinked();
+    }
+}
+
 void TResultsSaver::Finish()
 {
     if (FFinished)
@@ -516,8 +454,9 @@ void TResultsSaver::Finish()
     };
     if (FResultsFile) {
         step([this] {
-            if (!FResultWritingComplete)
-                WriteFramesCore(0, true, 0);
+            // A write that fails here (a full disk) must not leave a short set that looks complete.
+            if (!FResultWritingComplete && !WriteFramesCore(0, true, 0))
+                throw EWriteError(StreamWriteErrorText);
         });
         step([this] {
             FlushRecords();
@@ -526,8 +465,9 @@ void TResultsSaver::Finish()
             FResultsFile->SetSize(FResultsFile->Position());
         });
         step([this] { WriteHeader(false); });
-        FResultsFile.reset();
     }
+    step([this] { CheckFilesStillExist(); });
+    FResultsFile.reset();
     for (std::unique_ptr<TFile64>* file : {&FMaskFile, &FPicturesFile}) {
         if (*file) {
             step([file] { (*file)->SetSize((*file)->Position()); });

@@ -66,10 +66,13 @@ public:
     void MarkTimeCodesChanged() { FRewriteFrameTimes = true; }
 
     // Ends the set: the remaining frames (unless ResultWritingComplete), the rewritten timecodes, the
-    // final header, the files cut to their ends and closed, then the deletions (every file when no frame
-    // was handled; pictures and masks when DeleteImagesUnlessFail and nothing failed). Every step runs;
-    // the first error is raised afterwards. Runs once.
+    // final header, the check that the files still exist, the files cut to their ends and closed, then
+    // the deletions (every file when no frame was handled; pictures and masks when DeleteImagesUnlessFail
+    // and nothing failed). Every step runs; the first error is raised afterwards. Runs once.
     void Finish();
+    // Raises EWriteError "Stream write error" when a file of the set was removed (or its folder) while
+    // it was written: everything written to it is lost once it is closed. Finish checks this too.
+    void CheckFilesStillExist() const;
 
     // BaseName with ".vxr" added unless its extension is exactly ".vxr"; Kind 2 gives that name, 3 the
     // mask file's (".vxm"), any other the pictures file's (".vxp").

@@ -4,6 +4,7 @@
 #include <climits>
 #include <sys/stat.h>
 
+#include "results/files/ResultsFileNaming.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ TResourceString rsthevxpfileyouaret{"filesource.rsthevxpfileyouaret",
 TResourceString rsthevxpfileyouaret2{"filesource.rsthevxpfileyouaret2",
     "The mask file you are trying to open is from a newer version of the KorvanZeb and cannot be opened."};
 
-const std::string ResultsExtension = ".vxr";
-const std::string PicturesExtension = ".vxp";
-const std::string MaskExtension = ".vxm";
-
 // A results file smaller than this is not looked at.
 constexpr int64_t MinimumResultsFileSize = 16;
 // Versions 3 and 4 read their six text fields from here on tolerantly: a file may end inside them.
@@ -34,23 +31,6 @@ constexpr size_t TolerantTextStart = ResultsHeaderOffset::CustomerName;
 // small enough to stay in the processor's cache while its records are decoded).
 constexpr uint32_t FirstBlockRecords = 64;
 constexpr uint32_t MaxBlockRecords = 4096;
-
-// The name with ".vxr" appended unless its extension is exactly that (case-sensitive).
-std::string WithResultsExtension(const std::string& name)
-{
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    if (hasExtension && name.compare(dot, std::string::npos, ResultsExtension) == 0)
-        return name;
-    return name + ResultsExtension;
-}
-
-// A sibling of a results file name (which always ends in ".vxr" here).
-std::string SiblingName(const std::string& resultsName, const std::string& extension)
-{
-    return resultsName.substr(0, resultsName.size() - ResultsExtension.size()) + extension;
-}
 
 int64_t FileSizeOf(const std::string& name)
 {
@@ -61,14 +41,9 @@ int64_t FileSizeOf(const std::string& name)
 // Every value 0, false or empty: what the reader publishes before its first header read.
 TResultsFileHeader EmptyHeader()
 {
-    TResultsFileHeader header;
-    header.Version = 0;
-    header.CautionsEnabled = false;
-    header.AnalysisAlgorithmVersion = 0;
+    TResultsFileHeader header; // a result set's defaults, except these
     header.HRatioD = 0;
     header.WRatioD = 0;
-    header.FrameInterlacing = ilUnknown;
-    header.FrameRate = 0;
     header.TimeCodeMode = TCM_NONE;
     return header;
 }
@@ -134,7 +109,7 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         else if (!(FResultsFile = OpenReadOnly(resultsName)))
             throw EzebFileError(rstheresultsfileyouare.Text());
 
-        OpenOrRewind(FPictures, SiblingName(resultsName, PicturesExtension));
+        OpenOrRewind(FPictures, ResultsSiblingName(resultsName, PicturesExtension));
 
         uint8_t versionBytes[4];
         FResultsFile->ReadBuffer(versionBytes, sizeof versionBytes);
@@ -146,7 +121,7 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
             throw EzebFileError(rstheresultsfileyouare3.Text());
 
         if (FResultsFileVersion >= 12)
-            OpenOrRewind(FMask, SiblingName(resultsName, MaskExtension));
+            OpenOrRewind(FMask, ResultsSiblingName(resultsName, MaskExtension));
         FHasMask = FResultsFileVersion >= 12 && FMask.File != nullptr;
 
         ReadResultsHeader();
@@ -155,11 +130,17 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         FRecordSize = ResultsRecordSizes[FResultsFileVersion];
         FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
         FEstimatedResults = WholeRecordsInFile();
+        FHeaderBytesRead = std::min<int64_t>(FResultsFile->Size(), FHeaderSize);
 
         if (FPictures.File)
             FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2).InvertedImage();
-        if (FMask.File)
-            ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
+        if (FMask.File) {
+            const TImageFileHeader mask =
+                ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
+            // Masks are never larger than the overlay's grid; a larger one only makes every overlay slow.
+            if (mask.Width() > MaskGridSize || mask.Height() > MaskGridSize)
+                throw EzebFileError(rsthevxpfileyouaret.Text());
+        }
     } catch (const EzebFileError&) {
         throw;
     } catch (const std::exception& error) {
@@ -198,71 +179,14 @@ void TzebFileSource::CopyHeaderIntoResults()
 {
     TResults& results = *FResults;
     const auto guard = results.LockGuard();
-    results.FUniqueSerialNumber = FHeader.UniqueSerialNumber;
-    results.FCustomerName = FHeader.CustomerName;
-    results.FCompanyName = FHeader.CompanyName;
-    results.FID_Title = FHeader.ID_Title;
-    results.FID_Subtitle = FHeader.ID_Subtitle;
-    results.FID_Extra = FHeader.ID_Extra;
-    results.FID_Tape = FHeader.ID_Tape;
-    results.FID_AssetNumber = FHeader.ID_AssetNumber;
-    results.FCreation = FHeader.Creation;
-    results.FAnalysisStandard = FHeader.AnalysisStandard;
-    results.FSourceType = FHeader.SourceType;
-    results.FAnalysisArea = FHeader.AnalysisArea;
-    results.FApplicationVersion = FHeader.ApplicationVersion;
-    results.FCalibrated = FHeader.Calibrated;
-    results.FGain = FHeader.Gain;
-    results.FCalibOffset = FHeader.CalibOffset;
-    results.FCalibrationBars = FHeader.CalibrationBars;
-    results.FChromaGainU = FHeader.ChromaGainU;
-    results.FChromaGainV = FHeader.ChromaGainV;
-    results.FChromaPhase = FHeader.ChromaPhase;
-    results.FPartialCalibration = FHeader.PartialCalibration;
-    results.FFrameInterlacing = FHeader.FrameInterlacing;
-    results.FVideoFormat = FHeader.VideoFormat;
-    results.FFrameRate = FHeader.FrameRate;
-    results.FFrameWidth = FHeader.FrameWidth;
-    results.FFrameHeight = FHeader.FrameHeight;
-    results.FFrameTotal = FHeader.FrameTotal;
-    results.FCustomAnalysis = FHeader.CustomAnalysis;
-    results.FLumTransitionLimit = FHeader.LumTransitionLimit;
-    results.FLumFlashAreaLimit = FHeader.LumFlashAreaLimit;
-    results.FRedSaturationLimit = FHeader.RedSaturationLimit;
-    results.FRedFlashAreaLimit = FHeader.RedFlashAreaLimit;
-    results.FSpatialContrastLimit = FHeader.SpatialContrastLimit;
-    results.FSpatialPatternAreaLimit = FHeader.SpatialPatternAreaLimit;
-    results.FSpatialPatternBarCountLimit = FHeader.SpatialPatternBarCountLimit;
-    results.FAnalysisName = FHeader.AnalysisName;
-    results.FCropTop = FHeader.CropTop;
-    results.FCropBottom = FHeader.CropBottom;
-    results.FCropLeft = FHeader.CropLeft;
-    results.FCropRight = FHeader.CropRight;
-    results.FCropTop2 = FHeader.CropTop2;
-    results.FCropBottom2 = FHeader.CropBottom2;
-    results.FCropLeft2 = FHeader.CropLeft2;
-    results.FCropRight2 = FHeader.CropRight2;
-    results.FCropTop3 = FHeader.CropTop3;
-    results.FCropBottom3 = FHeader.CropBottom3;
-    results.FCropLeft3 = FHeader.CropLeft3;
-    results.FCropRight3 = FHeader.CropRight3;
+    results.Header() = FHeader;
+    // Not taken from the files: the result set keeps its ratios (0/1, 0/1), its caution flag (off) and
+    // its FInvertedImage (False), and a set saved from it carries those.
+    TResultsFileHeader& kept = results.Header();
+    kept.HRatioN = 0, kept.HRatioD = 1, kept.WRatioN = 0, kept.WRatioD = 1;
+    kept.CautionsEnabled = false;
     results.FImageWidth = static_cast<uint16_t>(FPictures.Width);
     results.FImageHeight = static_cast<uint16_t>(FPictures.Height);
-    results.FAnalysisAlgorithmVersion = FHeader.AnalysisAlgorithmVersion;
-    results.FTabTitle = FHeader.TabTitle;
-    results.FResultsFilename1 = FHeader.ResultsFilename1;
-    results.FResultsFilename2 = FHeader.ResultsFilename2;
-    results.FResultsFilename3 = FHeader.ResultsFilename3;
-    results.FTestType = FHeader.TestType;
-    results.FGroupResult = FHeader.GroupResult;
-    results.FMasterResult = FHeader.MasterResult;
-    results.FSubliminalsAvailable = FHeader.SubliminalsAvailable;
-    results.FRedFlashTransitionLimit = FHeader.RedFlashTransitionLimit;
-    results.FExtendedIgnore = FHeader.ExtendedIgnore;
-    results.FIRE20TransitionLimit = FHeader.IRE20TransitionLimit;
-    results.FSceneChangeIgnore = FHeader.SceneChangeIgnore;
-    results.FAnalysisVersionInfo = FHeader.AnalysisVersionInfo;
-    // The ratios, InvertedImage and CautionsEnabled stay at the result set's defaults.
     results.FTimeCodeUtil.SetMode(FHeader.TimeCodeMode);
 }
 
@@ -287,8 +211,15 @@ bool TzebFileSource::Open()
 // one at a time with one record of look-ahead.
 void TzebFileSource::ReadFrames()
 {
-    if (!FResultsFile || FRecordSize == 0)
+    if (!FResultsFile || FRecordSize == 0 || FResultsFileReplaced)
         return;
+    // A file shorter than what has been read was cut and is being written anew (the analyser started
+    // over): its records from here on belong to another analysis, so none is taken any more.
+    const int64_t readEnd = FFrameCount > 0 ? RecordOffset(FFrameCount) : FHeaderBytesRead;
+    if (FResultsFile->Size() < readEnd) {
+        FResultsFileReplaced = true;
+        return;
+    }
     FEstimatedResults = WholeRecordsInFile();
     const uint32_t estimated = FEstimatedResults;
     if (FFrameCount >= estimated)

@@ -40,8 +40,13 @@ public:
     bool Open();
     // The header read of Open, for FileName (".vxr" is appended unless the name ends in exactly that).
     bool ReadHeader(const std::string& FileName);
-    // Takes the whole records that have appeared since the last call into the result set.
+    // Takes the whole records that have appeared since the last call into the result set. Once the
+    // results file is found shorter than what has been read from it, it takes nothing more.
     void ReadFrames();
+    // True once ReadFrames found the results file shorter than what had been read: it was cut and is
+    // being rewritten by another analysis. From then on the entry readers give -1 (no picture), so that
+    // nothing of the new analysis shows beside the old one's frames.
+    bool ResultsFileReplaced() const { return FResultsFileReplaced.load(); }
 
     // StatusWord bits read from the file at the moment of the call; false on any failure.
     bool BusyWriting() const;
@@ -66,90 +71,13 @@ public:
     const TfsProgressEvent& OnProgress() const { return FOnProgress; }
     void SetOnProgress(TfsProgressEvent Handler) { FOnProgress = std::move(Handler); }
 
-    // Analysis.
-    uint8_t AnalysisAlgorithmVersion() const { return FHeader.AnalysisAlgorithmVersion; }
-    uint8_t AnalysisStandard() const { return FHeader.AnalysisStandard; }
-    const std::string& AnalysisName() const { return FHeader.AnalysisName; }
-    const std::string& ApplicationVersion() const { return FHeader.ApplicationVersion; }
-    const std::string& AnalysisVersionInfo() const { return FHeader.AnalysisVersionInfo; }
-    TSourceType SourceType() const { return FHeader.SourceType; }
-    TAnalysisArea AnalysisArea() const { return FHeader.AnalysisArea; }
-    bool SDLegacyAnalysis() const { return FHeader.SDLegacyAnalysis; }
-    bool CustomAnalysis() const { return FHeader.CustomAnalysis; }
-    bool CautionsEnabled() const { return FHeader.CautionsEnabled; }
-    bool SubliminalsAvailable() const { return FHeader.SubliminalsAvailable; }
-    TTestType TestType() const { return FHeader.TestType; }
-    TResultsStatus GroupResult() const { return FHeader.GroupResult; }
-    TResultsStatus MasterResult() const { return FHeader.MasterResult; }
-
-    // Video.
+    // The decoded header, of which Open copies the values into the result set. The result set's header
+    // is the one to read; this one also holds the values Open does not copy (ratios, CautionsEnabled).
+    const TResultsFileHeader& Header() const { return FHeader; }
+    // The stored pictures, from the pictures file's header.
     uint32_t ImageWidth() const { return FPictures.Width; }
     uint32_t ImageHeight() const { return FPictures.Height; }
-    uint32_t FrameTotal() const { return FHeader.FrameTotal; }
-    uint16_t FrameWidth() const { return FHeader.FrameWidth; }
-    uint16_t FrameHeight() const { return FHeader.FrameHeight; }
-    uint16_t FrameRate() const { return FHeader.FrameRate; }
-    TFrameInterlacing FrameInterlacing() const { return FHeader.FrameInterlacing; }
-    TVideoFormat VideoFormat() const { return FHeader.VideoFormat; }
-    TTimeCodeMode TimeCodeMode() const { return FHeader.TimeCodeMode; }
     bool InvertedImage() const { return FInvertedImage; }
-    int32_t HRatioN() const { return FHeader.HRatioN; }
-    int32_t HRatioD() const { return FHeader.HRatioD; }
-    int32_t WRatioN() const { return FHeader.WRatioN; }
-    int32_t WRatioD() const { return FHeader.WRatioD; }
-
-    // Material.
-    const std::string& UniqueSerialNumber() const { return FHeader.UniqueSerialNumber; }
-    const std::string& CustomerName() const { return FHeader.CustomerName; }
-    const std::string& CompanyName() const { return FHeader.CompanyName; }
-    const std::string& ID_Title() const { return FHeader.ID_Title; }
-    const std::string& ID_Subtitle() const { return FHeader.ID_Subtitle; }
-    const std::string& ID_Extra() const { return FHeader.ID_Extra; }
-    const std::string& ID_Tape() const { return FHeader.ID_Tape; }
-    const std::string& ID_AssetNumber() const { return FHeader.ID_AssetNumber; }
-    double Creation() const { return FHeader.Creation; }
-
-    // Calibration.
-    bool Calibrated() const { return FHeader.Calibrated; }
-    bool PartialCalibration() const { return FHeader.PartialCalibration; }
-    double Gain() const { return FHeader.Gain; }
-    double CalibOffset() const { return FHeader.CalibOffset; }
-    double ChromaGainU() const { return FHeader.ChromaGainU; }
-    double ChromaGainV() const { return FHeader.ChromaGainV; }
-    double ChromaPhase() const { return FHeader.ChromaPhase; }
-    TCalibrationBars CalibrationBars() const { return FHeader.CalibrationBars; }
-
-    // Custom limits.
-    uint8_t LumTransitionLimit() const { return FHeader.LumTransitionLimit; }
-    uint8_t RedSaturationLimit() const { return FHeader.RedSaturationLimit; }
-    uint8_t SpatialContrastLimit() const { return FHeader.SpatialContrastLimit; }
-    uint8_t SpatialPatternBarCountLimit() const { return FHeader.SpatialPatternBarCountLimit; }
-    uint8_t RedFlashTransitionLimit() const { return FHeader.RedFlashTransitionLimit; }
-    uint8_t ExtendedIgnore() const { return FHeader.ExtendedIgnore; }
-    uint8_t IRE20TransitionLimit() const { return FHeader.IRE20TransitionLimit; }
-    uint8_t SceneChangeIgnore() const { return FHeader.SceneChangeIgnore; }
-    double LumFlashAreaLimit() const { return FHeader.LumFlashAreaLimit; }
-    double RedFlashAreaLimit() const { return FHeader.RedFlashAreaLimit; }
-    double SpatialPatternAreaLimit() const { return FHeader.SpatialPatternAreaLimit; }
-
-    // Crops.
-    int16_t CropTop() const { return FHeader.CropTop; }
-    int16_t CropBottom() const { return FHeader.CropBottom; }
-    int16_t CropLeft() const { return FHeader.CropLeft; }
-    int16_t CropRight() const { return FHeader.CropRight; }
-    int16_t CropTop2() const { return FHeader.CropTop2; }
-    int16_t CropBottom2() const { return FHeader.CropBottom2; }
-    int16_t CropLeft2() const { return FHeader.CropLeft2; }
-    int16_t CropRight2() const { return FHeader.CropRight2; }
-    int16_t CropTop3() const { return FHeader.CropTop3; }
-    int16_t CropBottom3() const { return FHeader.CropBottom3; }
-    int16_t CropLeft3() const { return FHeader.CropLeft3; }
-    int16_t CropRight3() const { return FHeader.CropRight3; }
-
-    // Result set.
-    const std::string& ResultsFilename1() const { return FHeader.ResultsFilename1; }
-    const std::string& ResultsFilename2() const { return FHeader.ResultsFilename2; }
-    const std::string& ResultsFilename3() const { return FHeader.ResultsFilename3; }
 
 private:
     // One pictures or mask file: the open file, what its header says, and the lock held from the seek
@@ -197,6 +125,8 @@ private:
     uint32_t FHeaderSize = 0;
     uint32_t FEstimatedResults = 0;
     uint32_t FFrameCount = 0;
+    int64_t FHeaderBytesRead = 0;                  // what was read of the results file before any record
+    std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
 };

@@ -21,10 +21,10 @@ uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
     return mask ? frame->MaskRef : frame->PictureRef;
 }
 
-}  // namespace
+} // namespace
 
 int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
-                                      TImageCompressionType& Compressed, uint32_t& DataSize)
+    TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     try {
         std::lock_guard guard(File.Lock);
@@ -53,14 +53,14 @@ int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHead
     }
 }
 
-int32_t TzebFileSource::GetImageData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed,
-                                     uint32_t& DataSize)
+int32_t TzebFileSource::GetImageData(
+    int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     Compressed = ictNone;
     DataSize = 0;
     if (!FPictures.File)
         return -2;
-    if (!FResultsFile || !FResults)
+    if (!FResultsFile || !FResults || FResultsFileReplaced)
         return -1;
     const uint64_t ref = EntryRef(*FResults, FrameNumber, false);
     if (ref == 0)
@@ -68,14 +68,14 @@ int32_t TzebFileSource::GetImageData(int32_t FrameNumber, TImageHeader& Image, T
     return ReadEntryData(FPictures, ref, Image, Compressed, DataSize);
 }
 
-int32_t TzebFileSource::GetMaskData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed,
-                                    uint32_t& DataSize)
+int32_t TzebFileSource::GetMaskData(
+    int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     Compressed = ictNone;
     DataSize = 0;
     if (!FMask.File)
         return -2;
-    if (!FResultsFile || !FResults)
+    if (!FResultsFile || !FResults || FResultsFileReplaced)
         return -1;
     const uint64_t ref = EntryRef(*FResults, FrameNumber, true);
     if (ref == 0)
@@ -83,7 +83,8 @@ int32_t TzebFileSource::GetMaskData(int32_t FrameNumber, TImageHeader& Image, TI
     return ReadEntryData(FMask, ref, Image, Compressed, DataSize);
 }
 
-int32_t TzebFileSource::UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const
+int32_t TzebFileSource::UnpackEntry(
+    TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const
 {
     if (Compressed == ictNone)
         return 0;
@@ -99,7 +100,8 @@ int32_t TzebFileSource::UnpackEntry(TImageHeader& Image, TImageCompressionType C
         const TJpegDecodeStatus status =
             FJpegDecoder.Decompress(stored.data(), stored.size(), Image.Data(), room, width, height);
         // Only a complete colour picture of exactly the picture's size fills every byte.
-        const bool complete = status == TJpegDecodeStatus::Decoded && width == Image.Width() && height == Image.Height();
+        const bool complete =
+            status == TJpegDecodeStatus::Decoded && width == Image.Width() && height == Image.Height();
         return complete ? 0 : -1;
     } catch (const std::exception& error) {
         ReportEntryError(error.what());

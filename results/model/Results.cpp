@@ -99,10 +99,19 @@ private:
 // Frames are counted at most one storage block at a time.
 static_assert(TChunkedArray<TResultsFrame>::BlockSize <= TSpanCounter::MaxSpan);
 
+// A held frame costs its record and its share of the trace summary: the levels above the leaves add
+// 1/(Fanout-1) of them, and a level's storage may be twice what it holds while it doubles. (The block
+// pointers, one per 36157 frames, are left out.) At most 64 bytes: ten million frames fit in 640 MB.
+constexpr double SummaryBytesPerFrame = 2.0 * sizeof(TTraceExtremes) / TTraceSummary::LeafFrames *
+    TTraceSummary::Fanout / (TTraceSummary::Fanout - 1);
+static_assert(sizeof(TResultsFrame) + SummaryBytesPerFrame <= 64.0);
+
 } // namespace
 
 TResults::TResults()
 {
+    // A set saved before any header was read still says which program wrote it.
+    FHeader.ApplicationVersion = "KorvanZeb Viewer " KZEB_VERSION;
     FFrames.Reserve(FrameListCapacity);
     Clear();
 }
@@ -131,6 +140,7 @@ void TResults::Clear()
 {
     auto guard = LockGuard();
     FFrames.Clear();
+    FTraceSummary.Clear();
     FCount = 0;
     ResetStatistics();
     FRangeStart = 0;
@@ -163,6 +173,7 @@ const TResultsFrame* TResults::GetFrameUnlocked(uint32_t index) const
 TResultsFrame* TResults::SpaceForFrames(uint32_t wanted, size_t& room)
 {
     try {
+        FTraceSummary.Reserve(int64_t(FCount) + wanted);
         return FFrames.SpaceAtEnd(wanted, room);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Out of memory. Could not store result.");
@@ -174,6 +185,7 @@ void TResults::CountWrittenFrames(TResultsFrame* frames, size_t count)
     for (size_t i = 0; i < count; ++i)
         frames[i].FrameNumber = FCount + int32_t(i);
     TSpanCounter::Count(frames, count, *this, FPreviousFailing);
+    FTraceSummary.Append(frames, count);
     FFrames.Extend(count);
     FCount += int32_t(count);
     FRangeEnd = FCount - 1;
@@ -240,10 +252,14 @@ uint32_t TResults::FindPrevious(uint32_t frame, IsWanted isWanted) const
     auto guard = LockGuard();
     if (frame == 0 || FCount == 0)
         return 0;
-    // Indices past the last record have no record and so match nothing: start at the last record.
-    int64_t i = std::min<int64_t>(int64_t(frame) - 1, int64_t(FCount) - 1);
-    while (i >= 0 && isWanted(&FFrames[size_t(i)]))  // the run the cursor is in or has just left
-        --i;
+    // Indices past the last record have no record and so match nothing: they are passed over like
+    // passing frames, so a start past the end skips no run and finds the run the last record is in.
+    int64_t i = int64_t(frame) - 1;
+    if (i >= int64_t(FCount))
+        i = int64_t(FCount) - 1;
+    else
+        while (i >= 0 && isWanted(&FFrames[size_t(i)])) // the run the cursor is in or has just left
+            --i;
     while (i >= 0 && !isWanted(&FFrames[size_t(i)]))
         --i;
     if (i < 0)
@@ -278,9 +294,9 @@ std::string TResults::GetVideoFormatName() const
     static const char* const names[] = {"240i", "240p", "288i", "288p", "480i", "480p", "486i", "486p", "576i",
                                         "576p", "720i", "720p", "1080i", "1080p", "360i", "360p", "540i", "540p"};
     auto guard = LockGuard();
-    if (FVideoFormat >= vf240i && FVideoFormat <= vf540p)
-        return names[FVideoFormat - vf240i];
-    switch (FFrameRate) {
+    if (FHeader.VideoFormat >= vf240i && FHeader.VideoFormat <= vf540p)
+        return names[FHeader.VideoFormat - vf240i];
+    switch (FHeader.FrameRate) {
     case 50:
     case 25:
         return "576i";

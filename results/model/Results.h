@@ -7,8 +7,10 @@
 #include <string>
 
 #include "results/model/ChunkedArray.h"
+#include "results/model/ResultsHeader.h"
 #include "results/model/ResultsTypes.h"
 #include "results/model/TimeCodeUtils.h"
+#include "results/model/TraceSummary.h"
 
 // The verdict scale, in thousandths (the file's byte times 100).
 inline constexpr int CautionThreshold = 300;
@@ -101,6 +103,12 @@ public:
     {
         FFrames.ForEachSpan(first, std::min<size_t>(last, size_t(FCount)), visit);
     }
+    // The extremes of the trace values of the frames first .. last-1 (all held), read from a summary
+    // kept with the frames, for views that show many frames per pixel. The caller holds the lock.
+    TTraceExtremes TraceExtremesUnlocked(int64_t first, int64_t last) const
+    {
+        return FTraceSummary.Range(FFrames, first, last);
+    }
     // Appends a copy numbered by its index and counts it into the statistics; the counted range then
     // ends at this frame. Throws std::runtime_error("Out of memory. Could not store result.") when the
     // record cannot be stored; nothing is added then.
@@ -156,45 +164,14 @@ public:
     // The converter of the records' timecodes; the reader sets its mode from the header.
     TTimeCodeUtils FTimeCodeUtil;
 
-    // Header values, read and written directly by the reader, the controller and the writer.
-    std::string FUniqueSerialNumber, FCustomerName, FCompanyName;
-    std::string FID_Title, FID_Subtitle, FID_Extra, FID_Tape, FID_AssetNumber;
-    double FCreation = 0.0;
-    uint8_t FAnalysisStandard = 0;
-    TSourceType FSourceType = stNone;
-    TAnalysisArea FAnalysisArea = aaNone;
-    std::string FApplicationVersion = "KorvanZeb Viewer 3.10.0";
-    bool FCalibrated = false;
-    double FGain = 0.0, FCalibOffset = 0.0;
-    TCalibrationBars FCalibrationBars = cbUnknown;
-    double FChromaGainU = 0.0, FChromaGainV = 0.0, FChromaPhase = 0.0;
-    bool FPartialCalibration = false;
-    int32_t FHRatioN = 0, FHRatioD = 1, FWRatioN = 0, FWRatioD = 1;
-    int32_t FFrameWidth = 0, FFrameHeight = 0, FFrameRate = 0;
-    TFrameInterlacing FFrameInterlacing = ilUnknown;
-    TVideoFormat FVideoFormat = vfUnknown;
-    uint32_t FFrameTotal = 0;
+    // The header values: the reader copies a file's header in, the controller and the views read them,
+    // the writer writes them back. Writers and the readers on other threads hold the lock.
+    const TResultsFileHeader& Header() const { return FHeader; }
+    TResultsFileHeader& Header() { return FHeader; }
+
+    // Properties of the stored pictures, from the pictures file's header rather than the results header.
     uint16_t FImageWidth = 0, FImageHeight = 0;
-    bool FInvertedImage = false, FCautionsEnabled = false;
-    uint8_t FAnalysisAlgorithmVersion = 0;
-    bool FCustomAnalysis = false;
-    uint8_t FLumTransitionLimit = 0;
-    double FLumFlashAreaLimit = 0.0;
-    uint8_t FRedSaturationLimit = 0;
-    double FRedFlashAreaLimit = 0.0;
-    uint8_t FSpatialContrastLimit = 0;
-    double FSpatialPatternAreaLimit = 0.0;
-    uint8_t FSpatialPatternBarCountLimit = 0;
-    int32_t FCropTop = 0, FCropBottom = 0, FCropLeft = 0, FCropRight = 0;
-    int32_t FCropTop2 = 0, FCropBottom2 = 0, FCropLeft2 = 0, FCropRight2 = 0;
-    int32_t FCropTop3 = 0, FCropBottom3 = 0, FCropLeft3 = 0, FCropRight3 = 0;
-    std::string FAnalysisName, FTabTitle;
-    std::string FResultsFilename1, FResultsFilename2, FResultsFilename3;
-    TTestType FTestType = ttNone;
-    TResultsStatus FGroupResult = rstNone, FMasterResult = rstNone;
-    bool FSubliminalsAvailable = false;
-    uint8_t FRedFlashTransitionLimit = 0, FIRE20TransitionLimit = 0, FSceneChangeIgnore = 0, FExtendedIgnore = 0;
-    std::string FAnalysisVersionInfo;
+    bool FInvertedImage = false;
 
     // Read by background saving; nothing in the viewer sets it.
     bool FTimeCodesChanged = false;
@@ -210,9 +187,11 @@ private:
     template <typename IsWanted>
     uint32_t FindPrevious(uint32_t frame, IsWanted isWanted) const;
 
+    TResultsFileHeader FHeader;
     // Frames in blocks of 2 MiB (36157 frames): a record's address never moves, and a held frame
     // costs its 58 bytes plus one block pointer per 36157 frames and the unused end of the last block.
     TChunkedArray<TResultsFrame> FFrames;
+    TTraceSummary FTraceSummary; // of every frame held, updated with them
     mutable std::recursive_mutex FLock;
     // The failing traces of the frame counted last (0 when none was counted since the reset): all that
     // counting the next frame needs to know of it.

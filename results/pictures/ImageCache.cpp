@@ -1,7 +1,8 @@
 #include "results/pictures/ImageCache.h"
 
 TZebImageCache::TZebImageCache(size_t CountLimit, int64_t ByteBudget)
-    : FCountLimit(CountLimit), FByteBudget(ByteBudget)
+    : FCountLimit(CountLimit),
+      FByteBudget(ByteBudget)
 {
 }
 
@@ -13,7 +14,7 @@ const TZebCachedImage* TZebImageCache::Find(int32_t Frame) const
     return nullptr;
 }
 
-void TZebImageCache::Add(int32_t Frame, const TImageHeader& Image)
+const TZebCachedImage& TZebImageCache::Add(int32_t Frame, const TImageHeader& Image)
 {
     if (FEntries.size() > FCountLimit)
         EvictOldest();
@@ -23,6 +24,7 @@ void TZebImageCache::Add(int32_t Frame, const TImageHeader& Image)
     entry.FFrame = Frame;
     entry.FImage.Assign(&Image);
     FBytes += entry.FImage.DataSize();
+    return entry;
 }
 
 void TZebImageCache::Clear()

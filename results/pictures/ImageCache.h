@@ -21,13 +21,14 @@ public:
     // 1 GiB, also for full-HD pictures (75 of 1920 x 1080 x 3 bytes each).
     static constexpr int64_t ControllerImageCacheBytes = int64_t(448) << 20;
 
-    explicit TZebImageCache(size_t CountLimit = ControllerImageCacheLimit,
-                            int64_t ByteBudget = ControllerImageCacheBytes);
+    explicit TZebImageCache(
+        size_t CountLimit = ControllerImageCacheLimit, int64_t ByteBudget = ControllerImageCacheBytes);
 
     // The first entry for Frame, from the oldest; null when there is none.
     const TZebCachedImage* Find(int32_t Frame) const;
-    // Appends a copy of Image for Frame, after evicting the oldest entries the limits require.
-    void Add(int32_t Frame, const TImageHeader& Image);
+    // Appends a copy of Image for Frame, after evicting the oldest entries the limits require, and
+    // returns the new entry (valid until the entry is evicted or the cache cleared).
+    const TZebCachedImage& Add(int32_t Frame, const TImageHeader& Image);
     // Frees every entry, from the last to the first.
     void Clear();
 

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "results/pictures/ImageHeader.h"
 #include "results/model/ResultsTypes.h"
+#include "results/pictures/ImageHeader.h"
 
 // A following frame confirms a predictive mask when its trace value (thousandths) is above this.
 inline constexpr int32_t PredictiveMaskThreshold = 400;
+// A predictive overlay looks at one second of frames, but at no more frames than the highest rate a
+// timecode mode counts (60): a file's hostile frame rate must not make one picture read thousands of masks.
+inline constexpr int32_t MaxPredictiveMaskFrames = 60;
 // A mask level of this or more decides that a predictive mask pixel is shown (level 0: hidden).
 inline constexpr uint8_t DefiniteMaskLevel = 7;
 
@@ -52,10 +55,10 @@ int32_t GrowthRadius(int32_t Width, int32_t Height, uint8_t Version, uint8_t Sta
 // level L (all three bytes), higher levels over lower ones, within the margins; under standard 4 with a
 // frame aspect above 1, no square crosses the middle row.
 void GrowMask(TImageHeader& Mask, TZebMask Kind, uint8_t Version, uint8_t Standard, double FrameAspect,
-              TMaskMargins Margins);
+    TMaskMargins Margins);
 
 // Brings Mask to pfBGR24 and replaces each pixel by the palette colour of its level in the kind's channel.
 void ColouriseMask(TImageHeader& Mask, TZebMask Kind);
 // Turns Picture (brought to pfBGR24) into a darkened grey and adds the nearest mask pixel's bytes.
-void BlendMaskOverPicture(TImageHeader& Picture, const TImageHeader& Mask, TZebMask Kind, uint8_t Standard,
-                          uint8_t Version);
+void BlendMaskOverPicture(
+    TImageHeader& Picture, const TImageHeader& Mask, TZebMask Kind, uint8_t Standard, uint8_t Version);

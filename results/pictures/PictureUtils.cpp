@@ -43,12 +43,13 @@ struct TDecimation {
 int32_t ScaledStep(int32_t step, int32_t regionSize, int32_t pictureSize)
 {
     const double scaled = std::trunc(static_cast<double>(step) * regionSize / pictureSize);
-    return static_cast<int32_t>(std::clamp(scaled, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+    return static_cast<int32_t>(
+        std::clamp(scaled, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 // False when the region is refused: narrower than a twentieth of the picture or wider than it.
-bool PlanDecimation(const TImageHeader& src, TPicturePoint start, TPicturePoint end, int32_t stepX, int32_t stepY,
-                    TDecimation& plan)
+bool PlanDecimation(const TImageHeader& src, TPicturePoint start, TPicturePoint end, int32_t stepX,
+    int32_t stepY, TDecimation& plan)
 {
     const int64_t rw = int64_t(end.X) - start.X + 1;
     const int64_t rh = int64_t(end.Y) - start.Y + 1;
@@ -66,10 +67,7 @@ bool PlanDecimation(const TImageHeader& src, TPicturePoint start, TPicturePoint 
     return true;
 }
 
-int32_t BytesPerPixel(uint8_t format)
-{
-    return format == pfBGR24 ? 3 : 2;
-}
+int32_t BytesPerPixel(uint8_t format) { return format == pfBGR24 ? 3 : 2; }
 
 // The region's start and end, from margins (first point left/top, second right/bottom).
 struct TRegion {
@@ -84,10 +82,7 @@ TRegion RegionFromMargins(TPicturePoint topLeft, TPicturePoint bottomRight, int3
     return {{topLeft.X, topLeft.Y}, {w - bottomRight.X - 1, h - bottomRight.Y - 1}};
 }
 
-bool AnyNegative(TPicturePoint a, TPicturePoint b)
-{
-    return a.X < 0 || a.Y < 0 || b.X < 0 || b.Y < 0;
-}
+bool AnyNegative(TPicturePoint a, TPicturePoint b) { return a.X < 0 || a.Y < 0 || b.X < 0 || b.Y < 0; }
 
 TRegion OptionalRegion(TPicturePoint topLeft, TPicturePoint bottomRight, int32_t w, int32_t h)
 {
@@ -105,7 +100,8 @@ void AlignToPairs(TRegion& region)
 }
 
 // Extracts one region with the crop of its format; true when the format has one.
-bool CropRegion(const TImageHeader& src, TImageHeader& dest, const TRegion& region, int32_t stepX, int32_t stepY)
+bool CropRegion(
+    const TImageHeader& src, TImageHeader& dest, const TRegion& region, int32_t stepX, int32_t stepY)
 {
     switch (src.Format()) {
     case pfBGR24:
@@ -121,18 +117,29 @@ bool CropRegion(const TImageHeader& src, TImageHeader& dest, const TRegion& regi
     }
 }
 
-}  // namespace
+// One output row of Bpp-byte pixels: every stepX-th pixel from column x on. With OddHalf, odd output pixels
+// take the pixel after their sample (at most the row's last), the second half of a 4:2:2 pair. Pixel
+// size and pairing are constants so that each pixel is a few moves, not a call.
+template <size_t Bpp, bool OddHalf>
+void DecimateRow(const uint8_t* row, int64_t x, int32_t stepX, int32_t outWidth, int64_t lastX, uint8_t* out)
+{
+    for (int32_t j = 0; j < outWidth; ++j, x += stepX, out += Bpp) {
+        const int64_t taken = OddHalf && j % 2 == 1 ? std::min(x + 1, lastX) : x;
+        std::memcpy(out, row + taken * int64_t(Bpp), Bpp);
+    }
+}
+
+} // namespace
 
 void ExtractImageRegions(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Region1TopLeft,
-                         TPicturePoint Region1BottomRight, TPicturePoint Region2TopLeft,
-                         TPicturePoint Region2BottomRight, TPicturePoint Region3TopLeft,
-                         TPicturePoint Region3BottomRight, int32_t StepX, int32_t StepY)
+    TPicturePoint Region1BottomRight, TPicturePoint Region2TopLeft, TPicturePoint Region2BottomRight,
+    TPicturePoint Region3TopLeft, TPicturePoint Region3BottomRight, int32_t StepX, int32_t StepY)
 {
     const int32_t w = Src.Width();
     const int32_t h = Src.Height();
     TRegion region1 = AnyNegative(Region1TopLeft, Region1BottomRight)
-                          ? TRegion{{0, 0}, {w - 1, h - 1}}
-                          : RegionFromMargins(Region1TopLeft, Region1BottomRight, w, h);
+        ? TRegion{{0, 0}, {w - 1, h - 1}}
+        : RegionFromMargins(Region1TopLeft, Region1BottomRight, w, h);
     TRegion region2 = OptionalRegion(Region2TopLeft, Region2BottomRight, w, h);
     TRegion region3 = OptionalRegion(Region3TopLeft, Region3BottomRight, w, h);
     for (TRegion* region : {&region1, &region2, &region3})
@@ -151,7 +158,7 @@ void ExtractImageRegions(const TImageHeader& Src, TImageHeader& Dest, TPicturePo
 }
 
 void CropAndDecimateImage(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Start, TPicturePoint End,
-                          int32_t StepX, int32_t StepY)
+    int32_t StepX, int32_t StepY)
 {
     const uint8_t format = Src.Format();
     if (format != pfBGR24 && format != pfYUYV && format != pfUYVY)
@@ -171,19 +178,21 @@ void CropAndDecimateImage(const TImageHeader& Src, TImageHeader& Dest, TPictureP
         return;
     const size_t bpp = BytesPerPixel(format);
     const size_t srcStride = size_t(Src.Width()) * bpp;
+    const size_t outStride = size_t(outWidth) * bpp;
     // With an even column step every sampled pixel would be the first of its pair; odd output pixels
     // take the second half of that pair instead, so that the chroma keeps alternating U, V.
     const bool takeOddHalf = pairs && plan.StepX % 2 == 0;
     uint8_t* out = Dest.Data();
-    for (int32_t i = 0; i < outHeight; ++i) {
-        const uint8_t* row = Src.Data() + size_t(i) * plan.StepY * srcStride + size_t(Start.Y) * srcStride;
-        for (int32_t j = 0; j < outWidth; ++j) {
-            int64_t x = Start.X + int64_t(j) * plan.StepX;
-            if (takeOddHalf && j % 2 == 1)
-                x = std::min<int64_t>(x + 1, Src.Width() - 1);
-            std::memcpy(out, row + x * bpp, bpp);
-            out += bpp;
-        }
+    for (int32_t i = 0; i < outHeight; ++i, out += outStride) {
+        const uint8_t* row = Src.Data() + (size_t(i) * plan.StepY + size_t(Start.Y)) * srcStride;
+        if (plan.StepX == 1)
+            std::memcpy(out, row + size_t(Start.X) * bpp, outStride);
+        else if (takeOddHalf)
+            DecimateRow<2, true>(row, Start.X, plan.StepX, outWidth, Src.Width() - 1, out);
+        else if (pairs)
+            DecimateRow<2, false>(row, Start.X, plan.StepX, outWidth, Src.Width() - 1, out);
+        else
+            DecimateRow<3, false>(row, Start.X, plan.StepX, outWidth, Src.Width() - 1, out);
     }
 }
 
@@ -194,24 +203,42 @@ uint16_t V210PixelAt(const uint8_t* Row, int32_t I)
     const uint8_t* group = Row + size_t(I / 6) * 16;
     auto word = [group](int k) {
         return uint32_t(group[4 * k]) | uint32_t(group[4 * k + 1]) << 8 | uint32_t(group[4 * k + 2]) << 16 |
-               uint32_t(group[4 * k + 3]) << 24;
+            uint32_t(group[4 * k + 3]) << 24;
     };
     // The top 8 of the 10-bit sample at bit 0, 10 or 20 of a word.
     auto sample = [&word](int k, int shift) { return uint16_t((word(k) >> (shift + 2)) & 0xFF); };
     uint16_t chroma = 0, luma = 0;
     switch (I % 6) {
-    case 0: chroma = sample(0, 0); luma = sample(0, 10); break;
-    case 1: chroma = sample(0, 20); luma = sample(1, 0); break;
-    case 2: chroma = sample(1, 10); luma = sample(1, 20); break;
-    case 3: chroma = sample(2, 0); luma = sample(2, 10); break;
-    case 4: chroma = sample(2, 20); luma = sample(3, 0); break;
-    default: chroma = sample(3, 10); luma = sample(3, 20); break;
+    case 0:
+        chroma = sample(0, 0);
+        luma = sample(0, 10);
+        break;
+    case 1:
+        chroma = sample(0, 20);
+        luma = sample(1, 0);
+        break;
+    case 2:
+        chroma = sample(1, 10);
+        luma = sample(1, 20);
+        break;
+    case 3:
+        chroma = sample(2, 0);
+        luma = sample(2, 10);
+        break;
+    case 4:
+        chroma = sample(2, 20);
+        luma = sample(3, 0);
+        break;
+    default:
+        chroma = sample(3, 10);
+        luma = sample(3, 20);
+        break;
     }
     return uint16_t(chroma | luma << 8);
 }
 
 void CropAndDecimateV210Image(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Start,
-                              TPicturePoint End, int32_t StepX, int32_t StepY)
+    TPicturePoint End, int32_t StepX, int32_t StepY)
 {
     TDecimation plan;
     if (Src.Format() != pfV210 || !PlanDecimation(Src, Start, End, StepX, StepY, plan))
@@ -264,7 +291,7 @@ void FillBlackRows(TImageHeader& picture, int32_t firstRow, int32_t rowCount)
     }
 }
 
-}  // namespace
+} // namespace
 
 void StackImagesVertically(const TImageHeader& Top, const TImageHeader& Bottom, TImageHeader& Dest)
 {
@@ -287,19 +314,20 @@ void StackImagesVertically(const TImageHeader& Top, const TImageHeader& Bottom, 
 void CopyImageCentred(const TImageHeader& Src, TImageHeader& Dest, int32_t TargetRow)
 {
     const bool fits = Src.Data() && Dest.Data() && Src.Width() <= Dest.Width() && TargetRow >= 0 &&
-                      int64_t(TargetRow) + Src.Height() <= Dest.Height();
+        int64_t(TargetRow) + Src.Height() <= Dest.Height();
     if (!fits)
         return;
     const size_t bpp = BytesPerPixel(Dest.Format());
     const size_t destStride = size_t(Dest.Width()) * bpp;
     uint8_t* target = Dest.Data() + size_t(TargetRow) * destStride;
     if (Src.Width() == Dest.Width()) {
-        std::memcpy(target, Src.Data(), std::min<size_t>(Src.DataSize(), size_t(Dest.Height() - TargetRow) * destStride));
+        std::memcpy(target, Src.Data(),
+            std::min<size_t>(Src.DataSize(), size_t(Dest.Height() - TargetRow) * destStride));
         return;
     }
     size_t offset = size_t((Dest.Width() - Src.Width()) / 2) * bpp;
     if (bpp == 2)
-        offset -= offset % 4;  // keep 4:2:2 pairs whole
+        offset -= offset % 4; // keep 4:2:2 pairs whole
     const size_t srcStride = size_t(Src.Width()) * bpp;
     for (int32_t y = 0; y < Src.Height(); ++y)
         std::memcpy(target + size_t(y) * destStride + offset, Src.Data() + size_t(y) * srcStride, srcStride);

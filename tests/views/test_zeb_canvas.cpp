@@ -82,7 +82,8 @@ TEST_F(ZebCanvasTest, RectangleOutlinesLastColumnAndRowInside)
             c.Brush.Style = style;
             c.Rectangle(4, 9, 20, 19);
         });
-        for (auto [x, y] : {std::pair{4, 9}, {19, 9}, {4, 18}, {19, 18}, {12, 9}, {12, 18}, {4, 14}, {19, 14}})
+        for (auto [x, y] :
+            {std::pair{4, 9}, {19, 9}, {4, 18}, {19, 18}, {12, 9}, {12, 18}, {4, 14}, {19, 14}})
             EXPECT_EQ(PixelAt(image, x, y), PenColour) << x << "," << y;
         for (auto [x, y] : {std::pair{20, 14}, {12, 19}, {3, 14}, {12, 8}})
             EXPECT_EQ(PixelAt(image, x, y), White) << x << "," << y;
@@ -117,8 +118,8 @@ TEST_F(ZebCanvasTest, EllipseStaysInsideItsBox)
 
 TEST_F(ZebCanvasTest, LineDrawsItsStartAndLeavesOutItsEndInEveryDirection)
 {
-    const QLine lines[] = {{2, 3, 8, 3}, {8, 3, 2, 3},     {2, 5, 2, 10},  {2, 10, 2, 5},   {10, 10, 15, 15},
-                           {15, 15, 10, 10}, {10, 15, 15, 10}, {2, 2, 3, 9}, {3, 9, 2, 2}, {20, 2, 35, 6}};
+    const QLine lines[] = {{2, 3, 8, 3}, {8, 3, 2, 3}, {2, 5, 2, 10}, {2, 10, 2, 5}, {10, 10, 15, 15},
+        {15, 15, 10, 10}, {10, 15, 15, 10}, {2, 2, 3, 9}, {3, 9, 2, 2}, {20, 2, 35, 6}};
     for (const QLine& line : lines) {
         const QImage image = Paint([&](TZebCanvas& c) {
             c.Pen.Color = PenColour;
@@ -259,9 +260,64 @@ TEST_F(ZebCanvasTest, PenBrushAndFontPersistBetweenPaints)
     EXPECT_EQ(Canvas.Brush.Style, bsClear);
 }
 
+TEST_F(ZebCanvasTest, StateScopeRestoresPenBrushAndFontOnExit)
+{
+    Canvas.Pen = {PenColour, 2, psDashDot};
+    Canvas.Brush = {BrushColour, bsClear};
+    Canvas.Font = {13, true, false, PenColour};
+    {
+        TZebCanvas::TStateScope scope(Canvas);
+        Canvas.Pen = {clRed, 1, psSolid};
+        Canvas.Brush = {clGreen, bsSolid};
+        Canvas.Font = {30, false, true, clBlue};
+    }
+    EXPECT_EQ(Canvas.Pen.Color, PenColour);
+    EXPECT_EQ(Canvas.Pen.Width, 2);
+    EXPECT_EQ(Canvas.Pen.Style, psDashDot);
+    EXPECT_EQ(Canvas.Brush.Color, BrushColour);
+    EXPECT_EQ(Canvas.Brush.Style, bsClear);
+    EXPECT_EQ(Canvas.Font.Size, 13);
+    EXPECT_TRUE(Canvas.Font.Bold);
+    EXPECT_FALSE(Canvas.Font.Italic);
+    EXPECT_EQ(Canvas.Font.Color, PenColour);
+}
+
+TEST_F(ZebCanvasTest, ManyEllipsesAtOnceMatchOneEllipseEach)
+{
+    // Overlapping marks of one size, some cut by the clip or the image edge, shifted and unshifted, with
+    // a solid and a clear brush; and a batch of mixed sizes.
+    std::vector<QRect> marks;
+    for (int k = 0; k < 40; ++k)
+        marks.emplace_back(-5 + k, k % 3 == 0 ? 2 : 15, 12, 12);
+    std::vector<QRect> mixed = marks;
+    mixed[7].setSize(QSize(5, 9));
+    for (const std::vector<QRect>* boxes : {&marks, &mixed})
+        for (const QPoint shift : {QPoint(0, 0), QPoint(3, -2)})
+            for (const TBrushStyle brush : {bsSolid, bsClear}) {
+                const auto paint = [&](bool batched) {
+                    QImage image = BlankImage(40, 30);
+                    QPainter painter(&image);
+                    painter.translate(shift);
+                    TZebCanvas::TPaintScope scope(Canvas, painter, QFont(), ToQColor(WindowColour));
+                    Canvas.SetClipRect(1, 2, 37, 26);
+                    Canvas.Pen.Color = PenColour;
+                    Canvas.Brush = {BrushColour, brush};
+                    if (batched)
+                        Canvas.Ellipses(*boxes);
+                    else
+                        for (const QRect& box : *boxes)
+                            Canvas.Ellipse(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+                    painter.end();
+                    return image;
+                };
+                EXPECT_EQ(paint(true), paint(false)) << shift.x() << "," << shift.y() << " brush " << brush;
+            }
+}
+
 TEST_F(ZebCanvasTest, ManyLinesAtOnceMatchOneLineEach)
 {
-    const std::vector<QLine> lines{{1, 1, 1, 20}, {3, 25, 30, 2}, {5, 5, 35, 5}, {8, 8, 8, 8}, {20, 28, 10, 3}};
+    const std::vector<QLine> lines{
+        {1, 1, 1, 20}, {3, 25, 30, 2}, {5, 5, 35, 5}, {8, 8, 8, 8}, {20, 28, 10, 3}};
     const QImage single = Paint([&](TZebCanvas& c) {
         c.Pen.Color = PenColour;
         for (const QLine& line : lines)
@@ -292,6 +348,46 @@ TEST_F(ZebCanvasTest, RunsCoverExactlyTheirRectangles)
                 c.FillRect(run.left(), run.top(), run.left() + run.width(), run.top() + run.height());
         });
         EXPECT_EQ(batched, single);
+    }
+}
+
+TEST_F(ZebCanvasTest, RunLayersMatchFillingEachLayerInTurn)
+{
+    // Enough overlapping runs of three colours for the layered way, shifted and unshifted, clipped.
+    uint32_t state = 5;
+    const auto next = [&state](int bound) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % uint32_t(bound));
+    };
+    std::vector<std::vector<QRect>> runs(3);
+    for (int k = 0; k < 300; ++k) {
+        const int kind = next(3);
+        const QRect run = kind == 0 ? QRect(next(44) - 2, next(34) - 2, 1, 1 + next(30))
+            : kind == 1             ? QRect(next(44) - 2, next(34) - 2, 1 + next(20), 1)
+                                    : QRect(next(40), next(30), 1 + next(5), 1 + next(5));
+        runs[size_t(next(3))].push_back(run);
+    }
+    const std::vector<TColour> colours{PenColour, BrushColour, clWindow};
+    for (const QPoint shift : {QPoint(0, 0), QPoint(3, -2)}) {
+        const auto paint = [&](bool layered) {
+            QImage image = BlankImage(40, 30);
+            QPainter painter(&image);
+            painter.translate(shift);
+            TZebCanvas::TPaintScope scope(Canvas, painter, QFont(), ToQColor(WindowColour));
+            Canvas.SetClipRect(1, 2, 37, 26);
+            if (layered) {
+                std::vector<TZebCanvas::TRunLayer> layers;
+                for (size_t k = 0; k < runs.size(); ++k)
+                    layers.push_back({runs[k], colours[k]});
+                Canvas.FillRunLayers(layers);
+            } else {
+                for (size_t k = 0; k < runs.size(); ++k)
+                    Canvas.FillRuns(runs[k], colours[k]);
+            }
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(paint(true), paint(false)) << shift.x() << "," << shift.y();
     }
 }
 

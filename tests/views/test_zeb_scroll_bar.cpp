@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         Bar.resize(416, 24);
-        Bar.Controller = Controller.get();
+        Bar.SetController(Controller.get());
     }
 
     QImage Render()
@@ -88,7 +88,7 @@ TEST_F(ZebScrollBarTest, TrackAndThumbPixels)
 TEST_F(ZebScrollBarTest, FewerThanTwoFramesOrNoControllerPutTheThumbAtTheStart)
 {
     TControllerFixture single(QuietRecords(1));
-    Bar.Controller = single.get();
+    Bar.SetController(single.get());
     Render();
     EXPECT_EQ(Bar.ThumbX(), 0);
     QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(100, 12));
@@ -96,10 +96,24 @@ TEST_F(ZebScrollBarTest, FewerThanTwoFramesOrNoControllerPutTheThumbAtTheStart)
     EXPECT_EQ(single->GetCurrentFrame(), 0);
     QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(300, 12));
 
-    Bar.Controller = nullptr;
+    Bar.SetController(nullptr);
     Render();
     EXPECT_EQ(Bar.ThumbX(), 0);
     QTest::mouseClick(&Bar, Qt::LeftButton, {}, QPoint(100, 12));
+}
+
+TEST_F(ZebScrollBarTest, ADragEndsWhenTheControllerChanges)
+{
+    TControllerFixture other(QuietRecords(1001));
+    other->SetCurrentFrame(10);
+    QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(200, 12));
+    Bar.SetController(other.get());
+    EXPECT_EQ(Bar.Controller(), other.get());
+    EXPECT_FALSE(Bar.Dragging());
+    QTest::mouseMove(&Bar, QPoint(300, 12));
+    EXPECT_EQ(other->GetCurrentFrame(), 10);
+    Bar.SetController(nullptr);
+    EXPECT_EQ(Bar.Controller(), nullptr);
 }
 
 TEST_F(ZebScrollBarTest, NarrowBarPaintsOnlyItsBackgroundAndIgnoresDrags)

@@ -155,6 +155,15 @@ TEST_F(ControllerNavigation, BandCountsOfOneFrame)
     EXPECT_EQ(Controller.GetMarkedResult(), rstFail);
 }
 
+TEST_F(ControllerNavigation, RangeStatisticsFollowTheMarks)
+{
+    Fill(10, {2, 3, 7});
+    EXPECT_EQ(Controller.RangeStatistics().FRedFailOnsets, 2);
+    Controller.SetMarkedStart(4);
+    EXPECT_EQ(Controller.RangeStatistics().FRedFailOnsets, 1);
+    EXPECT_TRUE(Controller.RangeStatistics().FAnyFail);
+}
+
 TEST_F(ControllerNavigation, MarkedResultFollowsTheCautionBand)
 {
     const struct { TResultsFrame Frame; bool Band; TResultsStatus Expected; } Cases[] = {

@@ -115,7 +115,7 @@ TEST(ZebController, OpenTakesOverTheHeader)
     EXPECT_EQ(Controller.GetFrameCount(), 12);
     EXPECT_EQ(Controller.MaterialTitle(), "Feature");
     Controller.SetMaterialTitle("Trailer");
-    EXPECT_EQ(Controller.Results().FID_Title, "Trailer");
+    EXPECT_EQ(Controller.Results().Header().ID_Title, "Trailer");
     // The caution band is the viewer's own switch: the main window sets it after opening.
     EXPECT_FALSE(Controller.GetCautionsEnabled());
 }

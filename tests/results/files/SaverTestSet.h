@@ -54,7 +54,7 @@ inline std::unique_ptr<TResults> MakeSaverTestSet(uint32_t count, const std::set
     auto results = std::make_unique<TResults>();
     TResults& r = *results;
     r.FTimeCodeUtil.SetMode(TCM_25);
-    r.FFrameRate = 25;
+    r.Header().FrameRate = 25;
     r.FImageWidth = imageWidth;
     r.FImageHeight = imageHeight;
     uint8_t diagnostic = 0;

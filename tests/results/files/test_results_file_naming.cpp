@@ -1,16 +1,26 @@
-// Sibling names of multi-stream result sets, and the colour encoding shared by the views.
+// The names of a set's files (extensions, multi-stream siblings), and the colour encoding shared by the views.
 #include <gtest/gtest.h>
 
-#include "results/model/Colour.h"
 #include "results/files/ResultsFileNaming.h"
+#include "results/model/Colour.h"
 
 namespace {
 
 TEST(ResultsFileNaming, CountPerTestType)
 {
-    const struct { int Code; std::int32_t Count; } Cases[] = {
-        {ttNone, 1}, {ttCentreCutout, 2}, {tt3DS, 3}, {ttWatershed, 2},
-        {tt3DMultiTrack, 2}, {tt3DSideBySide, 2}, {ttGame, 1}, {7, 1}, {255, 1},
+    const struct {
+        int Code;
+        std::int32_t Count;
+    } Cases[] = {
+        {ttNone, 1},
+        {ttCentreCutout, 2},
+        {tt3DS, 3},
+        {ttWatershed, 2},
+        {tt3DMultiTrack, 2},
+        {tt3DSideBySide, 2},
+        {ttGame, 1},
+        {7, 1},
+        {255, 1},
     };
     for (const auto& c : Cases)
         EXPECT_EQ(ResultsFileCount(TTestType(c.Code)), c.Count) << "test type " << c.Code;
@@ -18,14 +28,27 @@ TEST(ResultsFileNaming, CountPerTestType)
 
 TEST(ResultsFileNaming, SuffixTable)
 {
-    const struct { int Code; std::int32_t Index; const char* Suffix; } Cases[] = {
+    const struct {
+        int Code;
+        std::int32_t Index;
+        const char* Suffix;
+    } Cases[] = {
         {ttNone, 0, ""},
-        {ttCentreCutout, 0, ""}, {ttCentreCutout, 1, "_cco"}, {ttCentreCutout, 2, ""},
-        {tt3DS, 0, "_left"}, {tt3DS, 1, "_right"}, {tt3DS, 2, "_bottom"},
-        {tt3DS, 5, "_bottom"}, {tt3DS, -1, "_bottom"},
-        {ttWatershed, 1, "_ws"}, {ttWatershed, -1, ""},
-        {tt3DMultiTrack, 0, "_left"}, {tt3DSideBySide, 1, "_right"}, {tt3DSideBySide, 2, ""},
-        {ttGame, 0, ""}, {7, 1, ""},
+        {ttCentreCutout, 0, ""},
+        {ttCentreCutout, 1, "_cco"},
+        {ttCentreCutout, 2, ""},
+        {tt3DS, 0, "_left"},
+        {tt3DS, 1, "_right"},
+        {tt3DS, 2, "_bottom"},
+        {tt3DS, 5, "_bottom"},
+        {tt3DS, -1, "_bottom"},
+        {ttWatershed, 1, "_ws"},
+        {ttWatershed, -1, ""},
+        {tt3DMultiTrack, 0, "_left"},
+        {tt3DSideBySide, 1, "_right"},
+        {tt3DSideBySide, 2, ""},
+        {ttGame, 0, ""},
+        {7, 1, ""},
     };
     for (const auto& c : Cases)
         EXPECT_EQ(ResultsFileSuffix(TTestType(c.Code), c.Index), c.Suffix)
@@ -34,19 +57,35 @@ TEST(ResultsFileNaming, SuffixTable)
 
 TEST(ResultsFileNaming, IsSuffixIsExactAndNeverEmpty)
 {
-    const struct { const char* Text; TTestType Type; bool Expected; } Cases[] = {
-        {"_left", tt3DS, true},   {"_bottom", tt3DS, true},      {"_LEFT", tt3DS, false},
-        {"", tt3DS, false},       {"", ttCentreCutout, false},   {"_cco", ttCentreCutout, true},
-        {"_cco", ttWatershed, false}, {"_left", ttCentreCutout, false}, {"_x", ttNone, false},
+    const struct {
+        const char* Text;
+        TTestType Type;
+        bool Expected;
+    } Cases[] = {
+        {"_left", tt3DS, true},
+        {"_bottom", tt3DS, true},
+        {"_LEFT", tt3DS, false},
+        {"", tt3DS, false},
+        {"", ttCentreCutout, false},
+        {"_cco", ttCentreCutout, true},
+        {"_cco", ttWatershed, false},
+        {"_left", ttCentreCutout, false},
+        {"_x", ttNone, false},
         {"_ws", ttNone, false},
     };
     for (const auto& c : Cases)
-        EXPECT_EQ(IsResultsFileSuffix(c.Text, c.Type), c.Expected) << '"' << c.Text << "\" type " << int(c.Type);
+        EXPECT_EQ(IsResultsFileSuffix(c.Text, c.Type), c.Expected)
+            << '"' << c.Text << "\" type " << int(c.Type);
 }
 
 TEST(ResultsFileNaming, SiblingNames)
 {
-    const struct { const char* FileName; const char* Suffix; TTestType Type; const char* Expected; } Cases[] = {
+    const struct {
+        const char* FileName;
+        const char* Suffix;
+        TTestType Type;
+        const char* Expected;
+    } Cases[] = {
         {"/d/clip.vxr", "_cco", ttCentreCutout, "/d/clip_cco.vxr"},
         {"/d/clip_cco.vxr", "", ttCentreCutout, "/d/clip.vxr"},
         {"/d/clip_left.vxr", "_right", tt3DS, "/d/clip_right.vxr"},
@@ -64,6 +103,29 @@ TEST(ResultsFileNaming, SiblingNames)
     for (const auto& c : Cases)
         EXPECT_EQ(ResultsFileName(c.FileName, c.Suffix, c.Type), c.Expected)
             << c.FileName << " + \"" << c.Suffix << '"';
+}
+
+// The one ".vxr" rule of the reader and the writer: a byte comparison of the file name's own extension.
+TEST(ResultsFileNaming, ResultsExtensionIsAddedUnlessExactlyPresent)
+{
+    const struct {
+        const char* FileName;
+        const char* Expected;
+    } Cases[] = {
+        {"/a/clip", "/a/clip.vxr"},
+        {"/a/clip.vxr", "/a/clip.vxr"},
+        {"/a/clip.VXR", "/a/clip.VXR.vxr"},
+        {"/a.b/clip", "/a.b/clip.vxr"},
+        {"/a/clip.avi", "/a/clip.avi.vxr"},
+        {"/a/clip.vxrx", "/a/clip.vxrx.vxr"},
+        {"/a.vxr/clip", "/a.vxr/clip.vxr"},
+        {".vxr", ".vxr"},
+        {"", ".vxr"},
+    };
+    for (const auto& c : Cases)
+        EXPECT_EQ(WithResultsExtension(c.FileName), c.Expected) << c.FileName;
+    EXPECT_EQ(ResultsSiblingName("/a.b/clip.vxr", PicturesExtension), "/a.b/clip.vxp");
+    EXPECT_EQ(ResultsSiblingName("clip.vxr", MaskExtension), "clip.vxm");
 }
 
 TEST(Colour, RedInTheLowByte)

@@ -202,38 +202,38 @@ TEST_F(ReaderTest, HeaderValuesReachTheResultSetExceptRatiosAndFlags)
     pictures.WriteTo(Base + ".vxp");
 
     TzebFileSource& source = OpenAndRead();
-    EXPECT_EQ(source.TimeCodeMode(), TCM_2997);
+    EXPECT_EQ(source.Header().TimeCodeMode, TCM_2997);
     EXPECT_EQ(source.TimeCodeUtil().GetMode(), TCM_2997);
     EXPECT_EQ(Results.FTimeCodeUtil.GetMode(), TCM_2997);
-    EXPECT_EQ(source.HRatioN(), 16);
-    EXPECT_FALSE(source.CautionsEnabled());
+    EXPECT_EQ(source.Header().HRatioN, 16);
+    EXPECT_FALSE(source.Header().CautionsEnabled);
     EXPECT_TRUE(source.InvertedImage());
     EXPECT_EQ(source.ImageWidth(), 720u);
-    EXPECT_EQ(source.GroupResult(), rstFail);
-    EXPECT_TRUE(source.SubliminalsAvailable());
+    EXPECT_EQ(source.Header().GroupResult, rstFail);
+    EXPECT_TRUE(source.Header().SubliminalsAvailable);
 
-    EXPECT_EQ(Results.FCompanyName, "Company");
-    EXPECT_EQ(Results.FTabTitle, "Left eye");
-    EXPECT_EQ(Results.FTestType, ttWatershed);
-    EXPECT_EQ(Results.FCropRight3, -7);
-    EXPECT_EQ(Results.FFrameRate, 30);
+    // The result set holds the decoded header except the values it keeps at its defaults.
+    TResultsFileHeader expected = source.Header();
+    expected.HRatioN = 0, expected.HRatioD = 1;  // not copied
+    EXPECT_TRUE(Results.Header() == expected);
+    EXPECT_EQ(Results.Header().CompanyName, "Company");
+    EXPECT_EQ(Results.Header().TabTitle, "Left eye");
+    EXPECT_EQ(Results.Header().TestType, ttWatershed);
+    EXPECT_EQ(Results.Header().CropRight3, -7);
+    EXPECT_EQ(Results.Header().FrameRate, 30);
     EXPECT_EQ(Results.FImageWidth, 720);
     EXPECT_EQ(Results.FImageHeight, 576);
-    EXPECT_EQ(Results.FGroupResult, rstFail);
-    EXPECT_EQ(Results.FHRatioN, 0);  // not copied
-    EXPECT_EQ(Results.FHRatioD, 1);
     EXPECT_FALSE(Results.FInvertedImage);
-    EXPECT_FALSE(Results.FCautionsEnabled);
     EXPECT_EQ(Results.GetCount(), 2);
 }
 
 TEST_F(ReaderTest, PropertiesAreEmptyBeforeOpen)
 {
     TzebFileSource& source = MakeSource(ResultsPath);
-    EXPECT_EQ(source.FrameRate(), 0);
-    EXPECT_EQ(source.HRatioD(), 0);
-    EXPECT_FALSE(source.CautionsEnabled());
-    EXPECT_EQ(source.AnalysisAlgorithmVersion(), 0);
+    EXPECT_EQ(source.Header().FrameRate, 0);
+    EXPECT_EQ(source.Header().HRatioD, 0);
+    EXPECT_FALSE(source.Header().CautionsEnabled);
+    EXPECT_EQ(source.Header().AnalysisAlgorithmVersion, 0);
     EXPECT_FALSE(source.BusyWriting());
     source.ReadFrames();  // nothing open: nothing happens
     EXPECT_EQ(Results.GetCount(), 0);
@@ -250,9 +250,9 @@ TEST_F(ReaderTest, Version4FileEndingInsideItsTextsOpensWithoutFrames)
     WriteFixtureBytes(ResultsPath, bytes);
 
     TzebFileSource& source = OpenAndRead();
-    EXPECT_EQ(source.CustomerName(), "Customer");
-    EXPECT_EQ(source.CompanyName(), "CCCC");
-    EXPECT_EQ(source.ID_Tape(), "");
+    EXPECT_EQ(source.Header().CustomerName, "Customer");
+    EXPECT_EQ(source.Header().CompanyName, "CCCC");
+    EXPECT_EQ(source.Header().ID_Tape, "");
     EXPECT_EQ(source.EstimatedResults(), 0u);
     EXPECT_EQ(Results.GetCount(), 0);
 }

@@ -45,16 +45,18 @@ TEST(Results, StartsEmptyWithTheHeaderDefaults)
     EXPECT_EQ(results.GetRangeStart(), 0);
     EXPECT_EQ(results.GetRangeEnd(), 0);
     EXPECT_EQ(results.FTimeCodeUtil.GetMode(), TCM_25);
-    EXPECT_EQ(results.FApplicationVersion, "KorvanZeb Viewer 3.10.0");
-    EXPECT_EQ(results.FHRatioN, 0);
-    EXPECT_EQ(results.FHRatioD, 1);
-    EXPECT_EQ(results.FWRatioN, 0);
-    EXPECT_EQ(results.FWRatioD, 1);
-    EXPECT_FALSE(results.FCautionsEnabled);
+    const TResultsFileHeader& header = results.Header();
+    EXPECT_EQ(header.ApplicationVersion, "KorvanZeb Viewer 3.10.0");
+    EXPECT_EQ(header.HRatioN, 0);
+    EXPECT_EQ(header.HRatioD, 1);
+    EXPECT_EQ(header.WRatioN, 0);
+    EXPECT_EQ(header.WRatioD, 1);
+    EXPECT_FALSE(header.CautionsEnabled);
     EXPECT_FALSE(results.FInvertedImage);
-    EXPECT_EQ(results.FAnalysisAlgorithmVersion, 0);
-    EXPECT_EQ(results.FFrameInterlacing, ilUnknown);
-    EXPECT_EQ(results.FTestType, ttNone);
+    EXPECT_EQ(header.AnalysisAlgorithmVersion, 0);
+    EXPECT_EQ(header.FrameInterlacing, ilUnknown);
+    EXPECT_EQ(header.FrameRate, 0);
+    EXPECT_EQ(header.TestType, ttNone);
     EXPECT_FALSE(results.FTimeCodesChanged);
     EXPECT_FALSE(results.FAnyFail);
 }
@@ -315,7 +317,7 @@ TEST(Results, AppendingCountsNewFramesAndMovesTheRangeEnd)
 TEST(Results, ClearKeepsTheHeaderValues)
 {
     TResults results;
-    results.FCompanyName = "company";
+    results.Header().CompanyName = "company";
     Fill(results, 5, {{1, 2}});
     results.Clear();
     EXPECT_EQ(results.GetCount(), 0);
@@ -323,7 +325,7 @@ TEST(Results, ClearKeepsTheHeaderValues)
     EXPECT_EQ(results.FLumBand50, 0);
     EXPECT_FALSE(results.FAnyFail);
     EXPECT_EQ(results.GetRangeEnd(), 0);
-    EXPECT_EQ(results.FCompanyName, "company");
+    EXPECT_EQ(results.Header().CompanyName, "company");
     results.AddFrame(Frame(0, 600));
     EXPECT_EQ(results.FLumFailOnsets, 1);
 }
@@ -370,15 +372,15 @@ TEST(Results, VideoFormatName)
 {
     struct TCase {
         uint8_t Format;
-        int32_t Rate;
+        uint16_t Rate;
         const char* Name;
     };
     const TCase cases[] = {{1, 0, "240i"},  {14, 0, "1080p"}, {18, 25, "540p"}, {0, 30, "480i"}, {0, 60, "480i"},
                            {0, 25, "576i"}, {0, 50, "576i"},  {0, 24, ""},      {19, 50, "576i"}, {200, 0, ""}};
     for (const TCase& c : cases) {
         TResults results;
-        results.FVideoFormat = TVideoFormat(c.Format);
-        results.FFrameRate = c.Rate;
+        results.Header().VideoFormat = TVideoFormat(c.Format);
+        results.Header().FrameRate = c.Rate;
         EXPECT_EQ(results.GetVideoFormatName(), c.Name) << int(c.Format) << " " << c.Rate;
     }
 }

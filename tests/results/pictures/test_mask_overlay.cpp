@@ -2,8 +2,8 @@
 // margins, growth, predictive masks, and masks of sizes and formats the overlay must survive.
 #include "results/pictures/MaskOverlay.h"
 
-#include "results/pictures/ImageCache.h"
 #include "results/controller/ZebController.h"
+#include "results/pictures/ImageCache.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
@@ -45,8 +45,8 @@ void LumMask(TImageHeader& mask, int32_t w, int32_t h, std::initializer_list<std
 
 TEST(MaskOverlay, PaletteByLevelAndChannel)
 {
-    const TBytes expected[11] = {{0, 0, 0},     {0, 150, 0},  {0, 150, 0},  {0, 150, 150}, {0, 150, 150}, {0, 75, 150},
-                                 {0, 75, 150},  {0, 0, 150},  {0, 0, 150},  {150, 0, 150}, {150, 0, 150}};
+    const TBytes expected[11] = {{0, 0, 0}, {0, 150, 0}, {0, 150, 0}, {0, 150, 150}, {0, 150, 150},
+        {0, 75, 150}, {0, 75, 150}, {0, 0, 150}, {0, 0, 150}, {150, 0, 150}, {150, 0, 150}};
     TImageHeader mask(pfBGR24, 11, 1, 0);
     for (int level = 0; level <= 10; ++level)
         SetPixel(mask, level, 0, {uint8_t(level), 0, uint8_t(10 - level)});
@@ -55,7 +55,7 @@ TEST(MaskOverlay, PaletteByLevelAndChannel)
     spatial.Assign(&mask);
     none.Assign(&mask);
     ColouriseMask(lum, zebmtPredLumMask);
-    ColouriseMask(spatial, zebmtSpatialMask);  // reads byte 2, which holds 10 - level
+    ColouriseMask(spatial, zebmtSpatialMask); // reads byte 2, which holds 10 - level
     ColouriseMask(none, zebmtNone);
     for (int level = 0; level <= 10; ++level) {
         EXPECT_EQ(PixelOf(lum, level, 0), expected[level]) << level;
@@ -70,7 +70,7 @@ TEST(MaskOverlay, BlendDarkensToGreyAndAddsTheMask)
     Fill(picture, 255);
     TImageHeader mask(pfBGR24, 2, 1, 0);
     SetPixel(mask, 0, 0, {0, 0, 0});
-    SetPixel(mask, 1, 0, {0, 75, 150});  // a level-5 colour
+    SetPixel(mask, 1, 0, {0, 75, 150}); // a level-5 colour
     BlendMaskOverPicture(picture, mask, zebmtLumMask, 0, 0x33);
     EXPECT_EQ(PixelOf(picture, 0, 0), (TBytes{215, 215, 215}));
     EXPECT_EQ(PixelOf(picture, 1, 0), (TBytes{215, 255, 255}));
@@ -139,9 +139,12 @@ TEST(MaskOverlay, MarginsOfTheAnalysedArea)
         int32_t W, H, X, Y;
     };
     const Case cases[] = {
-        {aa149, 720, 576, 22, 18},  // 22.5 rounds to the even 22
-        {aa169, 720, 576, 0, 36},   {aa43Cutout, 720, 576, 45, 0}, {aa43Cutout, 40, 10, 2, 0},
-        {aa149lb, 720, 576, 0, 21}, {aa43, 720, 576, 0, 0},
+        {aa149, 720, 576, 22, 18}, // 22.5 rounds to the even 22
+        {aa169, 720, 576, 0, 36},
+        {aa43Cutout, 720, 576, 45, 0},
+        {aa43Cutout, 40, 10, 2, 0},
+        {aa149lb, 720, 576, 0, 21},
+        {aa43, 720, 576, 0, 0},
     };
     for (const Case& c : cases) {
         const TMaskMargins margins = MaskMargins(c.Area, c.W, c.H);
@@ -155,7 +158,7 @@ TEST(MaskOverlay, GrowthRadius)
     EXPECT_EQ(GrowthRadius(100, 75, 0x33, 0), 2);
     EXPECT_EQ(GrowthRadius(100, 75, 0x30, 0), 4);
     EXPECT_EQ(GrowthRadius(60, 60, 0x30, 0), 2);  // exactly 2.5: halves go to the even neighbour
-    EXPECT_EQ(GrowthRadius(100, 75, 0x33, 1), 3);  // standard 1 counts the area twice
+    EXPECT_EQ(GrowthRadius(100, 75, 0x33, 1), 3); // standard 1 counts the area twice
     EXPECT_EQ(GrowthRadius(0, 0, 0x33, 0), 0);
     EXPECT_FALSE(MaskGrows(zebmtLumMask, 0x2F));
     EXPECT_TRUE(MaskGrows(zebmtPredRedMask, 0x30));
@@ -174,8 +177,10 @@ TBox BoxOf(const TImageHeader& mask, uint8_t level)
     for (int32_t y = 0; y < mask.Height(); ++y)
         for (int32_t x = 0; x < mask.Width(); ++x)
             if (PixelOf(mask, x, y) == TBytes{level, level, level}) {
-                if (box.Left < 0 || x < box.Left) box.Left = x;
-                if (box.Top < 0) box.Top = y;
+                if (box.Left < 0 || x < box.Left)
+                    box.Left = x;
+                if (box.Top < 0)
+                    box.Top = y;
                 box.Right = std::max(box.Right, x);
                 box.Bottom = y;
             }
@@ -234,7 +239,7 @@ TEST(PredictiveMaskGrid, FirstDecisiveFrameDecides)
     EXPECT_EQ(PixelOf(shown, 0, 0)[0], 8);
     EXPECT_EQ(PixelOf(shown, 1, 0)[0], 3);
     EXPECT_EQ(PixelOf(shown, 2, 0)[0], 0);
-    EXPECT_EQ(PixelOf(shown, 3, 0)[0], 0);  // never decided: not shown
+    EXPECT_EQ(PixelOf(shown, 3, 0)[0], 0); // never decided: not shown
 
     TPredictiveMaskGrid spatial;
     spatial.Accumulate(next, zebmtPredSpatialMask);
@@ -252,11 +257,11 @@ TEST(PredictiveMaskGrid, FirstDecisiveFrameDecides)
 
 TEST(ImageCache, CountLimitAndByteBudgetEvictTheOldest)
 {
-    TImageHeader picture(pfBGR24, 10, 10, 0);  // 300 bytes
+    TImageHeader picture(pfBGR24, 10, 10, 0); // 300 bytes
     TZebImageCache byCount(2, int64_t(1) << 30);
     for (int32_t frame = 0; frame < 4; ++frame)
         byCount.Add(frame, picture);
-    EXPECT_EQ(byCount.Count(), 3u);  // more than 2 held: the oldest went before the fourth was added
+    EXPECT_EQ(byCount.Count(), 3u); // more than 2 held: the oldest went before the fourth was added
     EXPECT_EQ(byCount.Find(0), nullptr);
     EXPECT_NE(byCount.Find(1), nullptr);
 
@@ -274,7 +279,7 @@ TEST(ImageCache, CountLimitAndByteBudgetEvictTheOldest)
 // A result set on disk and a controller over it.
 class ControllerPicturesTest : public ::testing::Test {
 public:
-    static constexpr uint16_t PW = 4, PH = 3;  // pictures
+    static constexpr uint16_t PW = 4, PH = 3; // pictures
 
     TTempDirectory Dir;
     std::string Base = Dir.File("clip");
@@ -288,13 +293,14 @@ public:
         Header.FrameRate = 25;
         Header.FrameWidth = 720;
         Header.FrameHeight = 576;
-        Header.HeaderFlags = 0x2F << 8;  // algorithm version: below 3.0, no growth
+        Header.HeaderFlags = 0x2F << 8; // algorithm version: below 3.0, no growth
     }
 
     static std::vector<uint8_t> WhitePicture() { return std::vector<uint8_t>(PW * PH * 3, 255); }
 
     // Writes the records with the given pictures (and masks) as entries of frames 0, 1, ... and opens.
-    TZebController& Open(const std::vector<TFixtureEntry>& pictures, const std::optional<TFixturePictureFile>& masks)
+    TZebController& Open(
+        const std::vector<TFixtureEntry>& pictures, const std::optional<TFixturePictureFile>& masks)
     {
         TFixturePictureFile pictureFile;
         pictureFile.Width = PW;
@@ -346,10 +352,10 @@ TEST_F(ControllerPicturesTest, OldestPictureIsEvictedPastTheLimit)
     }
     EXPECT_TRUE(controller.FindCachedImage(0, entry));
     TImageHeader image;
-    ASSERT_EQ(controller.GetFrameImage(513, image), 0);  // the 514th
+    ASSERT_EQ(controller.GetFrameImage(513, image), 0); // the 514th
     EXPECT_FALSE(controller.FindCachedImage(0, entry));
     EXPECT_TRUE(controller.FindCachedImage(1, entry));
-    ASSERT_EQ(controller.GetFrameImage(0, image), 0);  // read from the file again, cached as the newest
+    ASSERT_EQ(controller.GetFrameImage(0, image), 0); // read from the file again, cached as the newest
     EXPECT_TRUE(controller.FindCachedImage(0, entry));
     EXPECT_FALSE(controller.FindCachedImage(1, entry));
     EXPECT_EQ(PixelOf(image, 3, 2), (TBytes{255, 255, 255}));
@@ -364,14 +370,14 @@ TEST_F(ControllerPicturesTest, FailuresAreNotCached)
     EXPECT_EQ(controller.GetFrameImage(5, image), -1);
     EXPECT_FALSE(controller.FindCachedImage(5, entry));
     controller.SetOverlayMask(zebmtLumMask);
-    EXPECT_EQ(controller.GetMaskedFrameImage(0, image), -2);  // no mask file: the plain picture stays
+    EXPECT_EQ(controller.GetMaskedFrameImage(0, image), -2); // no mask file: the plain picture stays
     EXPECT_EQ(PixelOf(image, 0, 0), (TBytes{255, 255, 255}));
 }
 
 TEST_F(ControllerPicturesTest, FrameAspectAndCrops)
 {
     Records = NumberedFixtureRecords(0, 1);
-    Header.Crops[5] = 4;  // second rectangle, bottom
+    Header.Crops[5] = 4; // second rectangle, bottom
     TZebController& controller = Open({FixtureEntry(pfBGR24, WhitePicture())}, std::nullopt);
     EXPECT_DOUBLE_EQ(controller.GetFrameAspect(), 720.0 / 576.0);
     EXPECT_TRUE(controller.HasCrop2());
@@ -384,11 +390,11 @@ TEST_F(ControllerPicturesTest, PredictiveLuminanceNeedsConfirmation)
     TImageHeader mask0, mask1;
     LumMask(mask0, PW, PH, {{0, 0, 8}, {1, 0, 3}, {2, 0, 3}});
     LumMask(mask1, PW, PH, {{0, 0, 0}, {1, 0, 9}, {2, 0, 0}});
-    for (uint8_t confirmingTrace : {uint8_t(4), uint8_t(5)}) {  // 400 does not confirm, 500 does
+    for (uint8_t confirmingTrace : {uint8_t(4), uint8_t(5)}) { // 400 does not confirm, 500 does
         Records = NumberedFixtureRecords(0, 3);
         Records[2].Luminance = confirmingTrace;
-        TZebController& controller =
-            Open({FixtureEntry(pfBGR24, WhitePicture())}, MaskFile(PW, PH, {MaskEntry(mask0), MaskEntry(mask1)}));
+        TZebController& controller = Open(
+            {FixtureEntry(pfBGR24, WhitePicture())}, MaskFile(PW, PH, {MaskEntry(mask0), MaskEntry(mask1)}));
         controller.SetOverlayMask(zebmtPredLumMask);
         TImageHeader image;
         ASSERT_EQ(controller.GetMaskedFrameImage(0, image), 0);
@@ -397,20 +403,21 @@ TEST_F(ControllerPicturesTest, PredictiveLuminanceNeedsConfirmation)
         EXPECT_EQ(PixelOf(image, 1, 0), confirmed ? (TBytes{215, 255, 255}) : (TBytes{215, 215, 215}));
         EXPECT_EQ(PixelOf(image, 2, 0), (TBytes{215, 215, 215}));
 
-        controller.SetOverlayMask(zebmtLumMask);  // the plain kind shows frame 0's own levels
+        controller.SetOverlayMask(zebmtLumMask); // the plain kind shows frame 0's own levels
         ASSERT_EQ(controller.GetMaskedFrameImage(0, image), 0);
         EXPECT_EQ(PixelOf(image, 2, 0), (TBytes{215, 255, 255}));
     }
 }
 
-TEST_F(ControllerPicturesTest, LargeMaskIsCoveredByTheGrids)
+TEST_F(ControllerPicturesTest, LargestMaskIsCoveredByTheGrids)
 {
-    // 400 x 400 is wider than any fixed grid of 301 cells; picture (3, 2) maps to mask (300, 266).
+    // 301 x 301 is the largest mask a mask file may declare; picture (3, 2) maps to mask (225, 200).
     Records = NumberedFixtureRecords(0, 1);
     Records[0].Luminance = 9;
     TImageHeader mask;
-    LumMask(mask, 400, 400, {{300, 266, 9}});
-    TZebController& controller = Open({FixtureEntry(pfBGR24, WhitePicture())}, MaskFile(400, 400, {MaskEntry(mask)}));
+    LumMask(mask, 301, 301, {{225, 200, 9}});
+    TZebController& controller =
+        Open({FixtureEntry(pfBGR24, WhitePicture())}, MaskFile(301, 301, {MaskEntry(mask)}));
     controller.SetOverlayMask(zebmtPredLumMask);
     TImageHeader image;
     ASSERT_EQ(controller.GetMaskedFrameImage(0, image), 0);
@@ -426,9 +433,8 @@ TEST_F(ControllerPicturesTest, MaskFormatsAreConvertedOrRefused)
     std::vector<uint8_t> yuyv(PW * PH * 2);
     for (size_t i = 0; i < yuyv.size(); ++i)
         yuyv[i] = i % 2 == 0 ? 16 : 128;
-    TZebController& controller =
-        Open({FixtureEntry(pfBGR24, WhitePicture())},
-             MaskFile(PW, PH, {FixtureEntry(pfYUYV, yuyv), FixtureEntry(pfY8, std::vector<uint8_t>(PW * PH, 9))}));
+    TZebController& controller = Open({FixtureEntry(pfBGR24, WhitePicture())},
+        MaskFile(PW, PH, {FixtureEntry(pfYUYV, yuyv), FixtureEntry(pfY8, std::vector<uint8_t>(PW * PH, 9))}));
     controller.SetOverlayMask(zebmtLumMask);
     TImageHeader image;
     ASSERT_EQ(controller.GetMaskedFrameImage(0, image), 0);
@@ -440,4 +446,4 @@ TEST_F(ControllerPicturesTest, MaskFormatsAreConvertedOrRefused)
     EXPECT_TRUE(controller.FindCachedMask(0, entry));
 }
 
-}  // namespace
+} // namespace

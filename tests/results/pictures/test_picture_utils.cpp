@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,10 +74,9 @@ TEST(ExtractImageRegions, FullHdSizes)
         int32_t StepX, StepY, Width, Height;
     };
     const Case cases[] = {
-        {pfYUYV, 4, 2, 636, 540},   // region 0..1918 wide: sx 3, sy 2, 639 x 540 cut to multiples of 4
-        {pfUYVY, 4, 2, 636, 540},
-        {pfBGR24, 4, 2, 639, 540},
-        {pfBGR24, 1, 1, 1919, 1080},  // steps below 1 are raised to 1
+        {pfYUYV, 4, 2, 636, 540}, // region 0..1918 wide: sx 3, sy 2, 639 x 540 cut to multiples of 4
+        {pfUYVY, 4, 2, 636, 540}, {pfBGR24, 4, 2, 639, 540},
+        {pfBGR24, 1, 1, 1919, 1080}, // steps below 1 are raised to 1
     };
     for (const Case& c : cases) {
         TImageHeader src(c.Format, 1920, 1080, 3);
@@ -150,14 +151,88 @@ TEST(ExtractImageRegions, SecondRegionIsStackedBelowAndRegionThreeWins)
     const Case cases[] = {{{20, 0}, {0, 0}, 20, 19}, {None, None, 0, 19}};
     for (const Case& c : cases) {
         TImageHeader dest;
-        ExtractImageRegions(src, dest, Whole, Whole, {0, 0}, {20, 0}, c.Region3TopLeft, c.Region3BottomRight, 1, 1);
+        ExtractImageRegions(
+            src, dest, Whole, Whole, {0, 0}, {20, 0}, c.Region3TopLeft, c.Region3BottomRight, 1, 1);
         ASSERT_EQ(dest.Width(), 39);
         ASSERT_EQ(dest.Height(), 40);
         const int offset = (39 - c.Width) / 2;
         EXPECT_EQ(PixelOf(dest, 5, 3)[0], 5);
         EXPECT_EQ(PixelOf(dest, offset, 20)[0], c.FirstColumn);
         EXPECT_EQ(PixelOf(dest, offset, 20)[2], 7);
-        EXPECT_EQ(PixelOf(dest, offset - 1, 20)[2], 0);  // black beside the narrower picture
+        EXPECT_EQ(PixelOf(dest, offset - 1, 20)[2], 0); // black beside the narrower picture
+    }
+}
+
+// The crop written the plain way, one pixel at a time, for the fast one to be checked against.
+void ReferenceCropAndDecimate(const TImageHeader& src, TImageHeader& dest, TPicturePoint start,
+    TPicturePoint end, int32_t stepX, int32_t stepY)
+{
+    const int32_t width = src.Width();
+    const int32_t regionWidth = end.X - start.X + 1;
+    const int32_t regionHeight = end.Y - start.Y + 1;
+    const int32_t sx = std::max(1, int32_t(int64_t(stepX) * regionWidth / width));
+    const int32_t sy = std::max(1, int32_t(int64_t(stepY) * regionHeight / src.Height()));
+    const bool pairs = src.Format() != pfBGR24;
+    const int bpp = pairs ? 2 : 3;
+    int32_t outWidth = regionWidth / sx;
+    int32_t outHeight = regionHeight / sy;
+    if (pairs) {
+        outWidth -= outWidth % 4;
+        outHeight -= outHeight % 4;
+    }
+    dest.SetFormat(src.Format(), outWidth, outHeight, src.Flag());
+    for (int32_t i = 0; i < outHeight; ++i)
+        for (int32_t j = 0; j < outWidth; ++j) {
+            int32_t x = start.X + j * sx;
+            if (pairs && sx % 2 == 0 && j % 2 == 1)
+                x = std::min(x + 1, width - 1);
+            const uint8_t* from = PixelOf(src, x, start.Y + i * sy);
+            for (int b = 0; b < bpp; ++b)
+                dest.Data()[(size_t(i) * outWidth + j) * bpp + b] = from[b];
+        }
+}
+
+TEST(CropAndDecimateImage, MatchesThePlainCropByteForByte)
+{
+    struct TCase {
+        uint8_t Format;
+        int32_t Width, Height;
+        TPicturePoint Start, End;
+        int32_t StepX, StepY;
+    };
+    const TCase cases[] = {
+        {pfBGR24, 720, 576, {0, 0}, {719, 575}, 2, 2},     // the large display's 720 x 576 case
+        {pfBGR24, 1920, 1080, {0, 0}, {1919, 1079}, 4, 4}, // and its full-HD case
+        {pfBGR24, 37, 23, {0, 0}, {36, 22}, 1, 1},         // whole rows copied
+        {pfBGR24, 37, 23, {3, 5}, {35, 21}, 1, 3},         // odd crop, rows skipped
+        {pfBGR24, 41, 19, {1, 1}, {40, 18}, 3, 2},         // crop reaching the last column
+        {pfBGR24, 33, 17, {5, 2}, {31, 15}, 7, 5},
+        {pfYUYV, 38, 22, {0, 0}, {37, 21}, 1, 1},
+        {pfYUYV, 38, 22, {2, 1}, {37, 20}, 2, 1}, // even step: odd pixels take the pair's second half
+        {pfYUYV, 39, 21, {1, 0}, {38, 20}, 5, 2}, // odd start with an even scaled step (4)
+        {pfUYVY, 46, 30, {3, 3}, {45, 29}, 3, 3}, // odd step
+        {pfUYVY, 46, 30, {0, 4}, {44, 27}, 6, 1},
+        {pfUYVY, 64, 8, {0, 0}, {63, 7}, 5, 1},
+    };
+    for (const TCase& c : cases) {
+        TImageHeader src(c.Format, c.Width, c.Height, 2);
+        uint32_t noise = 2463534242u;
+        for (int64_t k = 0; k < src.DataSize(); ++k) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            src.Data()[k] = uint8_t(noise);
+        }
+        TImageHeader fast, reference;
+        CropAndDecimateImage(src, fast, c.Start, c.End, c.StepX, c.StepY);
+        ReferenceCropAndDecimate(src, reference, c.Start, c.End, c.StepX, c.StepY);
+        const std::string name = std::to_string(c.Format) + " " + std::to_string(c.Width) + "x" +
+            std::to_string(c.Height) + " step " + std::to_string(c.StepX) + "," + std::to_string(c.StepY);
+        ASSERT_EQ(fast.Width(), reference.Width()) << name;
+        ASSERT_EQ(fast.Height(), reference.Height()) << name;
+        ASSERT_GT(fast.DataSize(), 0) << name;
+        EXPECT_EQ(fast.Flag(), 2) << name;
+        EXPECT_EQ(std::memcmp(fast.Data(), reference.Data(), size_t(fast.DataSize())), 0) << name;
     }
 }
 
@@ -230,7 +305,7 @@ TEST(V210, CropGivesUyvyPairs)
     TImageHeader dest;
     ExtractWhole(src, dest, 1, 1);
     ASSERT_EQ(dest.Format(), pfUYVY);
-    EXPECT_EQ(dest.Width(), 8);  // 0..10: 11 wide, cut to 8
+    EXPECT_EQ(dest.Width(), 8); // 0..10: 11 wide, cut to 8
     EXPECT_EQ(dest.Height(), 4);
     EXPECT_EQ(dest.Flag(), 5);
     // Pixels 0 and 1: Cb0 Y0 Cr0 Y1 = samples 0, 1, 2, 3 -> bytes 0, 8, 16, 24.
@@ -249,4 +324,4 @@ TEST(Formatters, TenthsAndTimeCodeFields)
     EXPECT_EQ(FormatTimeCodeFields(255, 10, 59, 29), "255:10:59:29");
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The main window's user-visible texts (the "Main" unit's texts, registered for translation).
+#include "settings/ResourceStrings.h"
+
+extern TResourceString rsApplicationTitle;
+extern TResourceString rsErrorTitle;
+extern TResourceString rsNoResultsLoaded;
+extern TResourceString rsLoadingResults;
+extern TResourceString rsAnalysedWithLicence;
+extern TResourceString rsErrorLoadingFile;
+extern TResourceString rsErrorReadingResultsFile;
+extern TResourceString rsNoVxrForVxp;
+extern TResourceString rsNoVxrForVxm;
+extern TResourceString rsCloseTabQuestion;
+extern TResourceString rsAnalysisTerminated;
+extern TResourceString rsViewResult;
+extern TResourceString rsResultsFilter;
+extern TResourceString rsAnalysisSummary;
+extern TResourceString rsTabSummary;
+extern TResourceString rsAdvancedInformation;
+extern TResourceString rsCompleteSummary;
+extern TResourceString rsCurrentSourceNone;
+extern TResourceString rsShowCautionBand;
+extern TResourceString rsHideCautionBand;
+extern TResourceString rsTrafficPass;
+extern TResourceString rsTrafficCaution;
+extern TResourceString rsTrafficFail;
+extern TResourceString rsCancel;
+extern TResourceString rsAnalysisControls;
+extern TResourceString rsHintStartReplay;
+extern TResourceString rsHintStopReplay;
+extern TResourceString rsHintReplay1Sec;
+extern TResourceString rsHintReplayRegion;
+extern TResourceString rsHintZoomOut;
+extern TResourceString rsHintZoomIn;
+extern TResourceString rsHintScreenshot;
+extern TResourceString rsHintTrafficLight;
+extern TResourceString rsHintLinkTabs;
+extern TResourceString rsHintOpenFile;
+extern TResourceString rsHintCloseFile;
+extern TResourceString rsHintPrevCaution;
+extern TResourceString rsHintNextCaution;
+extern TResourceString rsHintPrevFailure;
+extern TResourceString rsHintNextFailure;
+extern TResourceString rsHintFrameSequence;
+extern TResourceString rsHintLiveVideo;
+extern TResourceString rsHintScrollBar;
+extern TResourceString rsHintSummaryGrid;
+extern TResourceString rsHintAdvancedGrid;
+extern TResourceString rsHintOverallGrid;
+extern TResourceString rsThereAreNoResultsCurrentl;

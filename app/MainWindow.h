@@ -1,0 +1,364 @@
+#pragma once
+// TfrmMain, the viewer's main window: up to three result streams in tabs over one set of views (trace
+// graph, frame strip, large picture, scroll bar, three information grids), the menus, the status bar
+// and the traffic light. One class split by concern:
+//   MainWindow.cpp          components, menus, layout, start-up and close
+//   MainWindowOpen.cpp      opening and closing result sets
+//   MainWindowStatus.cpp    the display refresh, the main timer, status bar and traffic light
+//   MainWindowCommands.cpp  navigation, marks, masks and zoom commands
+//   MainWindowReplay.cpp    the replay
+//   MainWindowTabs.cpp      the tab strip and tab linking
+//   MainWindowDialogs.cpp   the commands that open dialogs (save, shortcuts, screenshots, help, about)
+//
+// Ownership: the window owns its controllers; the views and the overall grid only borrow them and are
+// given the successor (or nullptr) before a controller is freed. Every command enters through
+// RunCommand, which refuses it while a load is processing events and turns an exception into an error
+// box, so no exception leaves a slot or event handler.
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/Prompter.h"
+#include "app/rules/Replay.h"
+#include "app/rules/TabViewState.h"
+#include "results/controller/ZebController.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QGroupBox;
+class QImage;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TSettings;
+class TToaster;
+class TZebAdvancedInformationGrid;
+class TZebFrameSequenceDisplay;
+class TZebGraph;
+class TZebLargeImageDisplay;
+class TZebOverallInformationGrid;
+class TZebScrollBar;
+class TZebSummaryInformationGrid;
+
+// Hands a view its borrowed controller through SetController, or its Controller field where the view
+// still has one.
+template <typename TView> void GiveController(TView* View, TZebController* Controller)
+{
+    if constexpr (requires { View->SetController(Controller); })
+        View->SetController(Controller);
+    else
+        View->Controller = Controller;
+}
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int TabCount = 3;
+
+    // The form's creation (FormCreate): builds every component, menu and timer of the form layout.
+    explicit TfrmMain(QWidget* parent = nullptr);
+    // FormDestroy: frees the toaster.
+    ~TfrmMain() override;
+
+    // --- Start-up, layout and close (MainWindow.cpp) ---
+    void InitialiseViewer();
+    void ConfigureViewerLayout();
+    void HideResultTabs();
+    void KeepPanelOnForm(QWidget* Panel, int X, int Y);
+    void AdjustLeftMargins();
+    void mitmExitClick();
+    void pnlDisplayClick() { }
+
+    // Runs one command: refused while a load is processing events; an exception becomes an error box.
+    void RunCommand(const std::function<void()>& Command);
+    bool Loading() const { return FLoadDepth > 0; }
+    // An error box with the fixed title "Error".
+    void ShowError(const std::string& Text);
+
+    // --- Test seams ---
+    void SetPrompter(std::unique_ptr<TPrompter> Prompter) { FPrompter = std::move(Prompter); }
+    TPrompter& Prompter() { return *FPrompter; }
+    // The clock of the traffic-light interval and of the live-following idle rule of new controllers.
+    void SetClock(TMonotonicClock Clock) { FClock = std::move(Clock); }
+    // Called on every progress callback of a load, before events are processed.
+    void SetLoadProgressObserver(std::function<void()> Observer)
+    {
+        FLoadProgressObserver = std::move(Observer);
+    }
+    TZebController* Controller(int Tab) const { return FControllers.at(Tab).get(); }
+    TZebController* CurrentController() const;
+    int CurrentTab() const;
+    const std::array<std::string, 3>& StatusTexts(int Tab) const { return FStatusTexts.at(Tab); }
+    const TTabViewState& ViewState(int Tab) const { return FViewStates.at(Tab); }
+    uint8_t TrafficLight() const { return FTrafficLight; }
+    TSettings& Settings() { return *FSettings; }
+    TToaster& Toaster() { return *FToaster; }
+    // The menu item (or menu) with this component name; nullptr for none or a destroyed one.
+    QAction* MenuItem(std::string_view Identifier) const;
+    QMenu* Menu(std::string_view Identifier) const;
+
+    // --- Opening and closing (MainWindowOpen.cpp) ---
+    void OpenResults();
+    void BrowseForResults(bool SkipDialog);
+    void OpenResultsFile(const std::string& FileName);
+    void LoadResultsIntoTab(const std::string& FileName, int Tab);
+    void LoadProgress(double Pos, bool& Cancelled);
+    void CloseCurrentResults(bool Confirm);
+    void CloseTab(bool Confirm);
+    void CloseAnalysisSet(bool Confirm);
+    bool ExecuteFileDialog(TFileDialogSettings& Dialog);
+    void mitmOpenClick() { OpenResults(); }
+    void btnOpenFileClick() { OpenResults(); }
+    void btnStartAnalysisClick() { BrowseForResults(true); }
+    void btnCloseFileClick() { CloseCurrentResults(true); }
+    void mitmCloseTabClick() { CloseCurrentResults(true); }
+    void btnCancelLoadClick();
+    void FormDropFiles(const std::vector<std::string>& FileNames);
+    void tmrOpenFileTimer();
+
+    // --- Display refresh, main timer, status bar, traffic light (MainWindowStatus.cpp) ---
+    void UpdateDisplay();
+    void RefreshDisplay() { UpdateDisplay(); }
+    void UpdateStatusBar();
+    void UpdateTrafficLight();
+    void SetTrafficLight(uint8_t Light);
+    void tmrMainTimer();
+    void btnStopAnalysisClick() { RefreshDisplay(); }
+
+    // --- Navigation, marks, masks and zoom (MainWindowCommands.cpp) ---
+    void btnNextFailureClick();
+    void mitmAdvanceClick();
+    void btnPrevFailureClick();
+    void mitmGoBackClick();
+    void btnNextCautionClick();
+    void mitmNextCautionClick();
+    void btnPrevCautionClick();
+    void mitmPreviousCautionClick();
+    // The key preview: True when the key was consumed (plain Left and Right arrows).
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void mitmResultsStartClick();
+    void mitmResultsEndClick();
+    void mitmClearMarkersClick();
+    void mitmNoMaskClick();
+    void mitmLumMaskClick();
+    void mitmRedMaskClick();
+    void mitmSpatialMaskClick();
+    void SetMaskMenuEnabled(bool Value);
+    void btnZoomInClick();
+    void mitmZoomInClick();
+    void btnZoomOutClick();
+    void mitmZoomOutClick();
+    void mitmResetZoomClick();
+    void mitmDiagnosticsClick();
+    void mitmCautionsClick();
+
+    // --- Replay (MainWindowReplay.cpp) ---
+    void StartReplay();
+    void ToggleReplay();
+    void ReplayOneSecond();
+    void ReplayMarkedRegion();
+    void StopReplay();
+    void tmrReplayTimer();
+    void btnStartReplayClick();
+    void mitmReplayClick();
+    void btnReplay1SecClick();
+    void mitmReplay1SecClick();
+    void btnReplayRegionClick();
+    void mitmReplayRegionClick();
+    void btnStopReplayClick();
+
+    // --- Tabs (MainWindowTabs.cpp) ---
+    void pctrlResultsChanging();
+    void pctrlResultsPageChanged();
+    void btnLinkTabsClick();
+    void ShowResultTabs();
+
+    // --- Commands that open dialogs (MainWindowDialogs.cpp) ---
+    void mitmSaveResultsAsClick();
+    void mitmSaveSelectionClick();
+    void mitmClipInformationClick();
+    void mitmCASValuesClick();
+    // Screenshots and help (MainWindowScreenshot.cpp).
+    void mitmScreenshotClick();
+    void btnScreenshotClick();
+    // The window as it is on screen, exactly its width and height, 8-bit RGB.
+    QImage CaptureWindow();
+    void mitmOpenHelpClick();
+    void OpenHelp();
+    void mitmRemapClick();
+    void mitmLoadDefaultsClick();
+    void mitmAboutClick();
+    void mitmEnglishClick();
+    void mitmJapaneseClick();
+    // The session file (shortcuts, window state, dialog folders): read at start-up, written at close.
+    void RestoreSession();
+    void SaveSession();
+
+    // --- Components of the form layout (names as the form has them) ---
+    QWidget* pnlClient = nullptr; // the client area: every component below lies on it
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* ScrollBox1Content = nullptr;
+    QFrame* pnlDisplay = nullptr;
+    QLabel* lblCurrentSource = nullptr;
+    QGroupBox* GroupBox2 = nullptr; // "Analysis Controls": hidden and disabled in the viewer
+    QPushButton* btnStartAnalysis = nullptr;
+    QPushButton* btnStopAnalysis = nullptr;
+    QGroupBox* grpDeckCtrl = nullptr; // hidden in the viewer
+    QTabWidget* GridPageControl = nullptr;
+    QWidget* SummarySheet = nullptr;
+    QWidget* AdvancedSheet = nullptr;
+    QWidget* OverallSheet = nullptr;
+    QTabBar* tabcResults = nullptr;
+    QFrame* pnlGraph = nullptr;
+    QFrame* pnlGraphControls = nullptr;
+    QToolButton* btnStartReplay = nullptr;
+    QToolButton* btnStopReplay = nullptr;
+    QToolButton* btnReplay1Sec = nullptr;
+    QToolButton* btnReplayRegion = nullptr;
+    QToolButton* btnZoomOut = nullptr;
+    QToolButton* btnZoomIn = nullptr;
+    QToolButton* btnScreenshot = nullptr;
+    QFrame* pnlTrafficLight = nullptr;
+    QLabel* imTrafficLight = nullptr;
+    QLabel* lblTrafficLight = nullptr;
+    QToolButton* btnLinkTabs = nullptr;
+    QToolButton* btnOpenFile = nullptr;
+    QToolButton* btnCloseFile = nullptr;
+    QFrame* pnlFrameSequenceDisplay = nullptr;
+    QFrame* Panel4 = nullptr;
+    QToolButton* btnPrevCaution = nullptr;
+    QToolButton* btnNextCaution = nullptr;
+    QToolButton* btnPrevFailure = nullptr;
+    QToolButton* btnNextFailure = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> StatusPanels{}; // the status bar's three panels
+    QPushButton* btnCancelLoad = nullptr;
+    int btnCancelLoadTag = 0; // 1 = the user asked to cancel the load
+    QProgressBar* ProgressBar1 = nullptr;
+    QFrame* pnlLiveDisplay = nullptr;
+    QMenuBar* mnuMain = nullptr;
+    QMenu* pmnuGraph = nullptr;
+    QActionGroup* MaskGroup = nullptr; // the radio items of "Frame &Mask"
+    QTimer* tmrMain = nullptr;
+    QTimer* tmrReplay = nullptr;
+    QTimer* tmrOpenFile = nullptr;
+    int tmrMainTag = 0; // ticks since the last read of growing files
+    TFileDialogSettings dlgOpenFile;
+    TFileDialogSettings dlgSaveFile;
+    // The save-results dialog's own folder: that of the set saved last, for the rest of this run.
+    std::string SaveResultsInitialDir;
+    std::string XMLPropStorageFileName; // the session file; empty when it is not used this run
+
+    // --- The views (borrow the controllers) ---
+    TZebGraph* FGraph = nullptr;
+    TZebFrameSequenceDisplay* FFrameSequence = nullptr;
+    TZebLargeImageDisplay* FLargeImage = nullptr;
+    TZebLargeImageDisplay* FLiveImage = nullptr;
+    TZebScrollBar* FScrollBar = nullptr;
+    TZebSummaryInformationGrid* FSummaryGrid = nullptr;
+    TZebAdvancedInformationGrid* FAdvancedGrid = nullptr;
+    TZebOverallInformationGrid* FOverallGrid = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;     // FormShow (first show)
+    void resizeEvent(QResizeEvent* event) override; // FormResize
+    void closeEvent(QCloseEvent* event) override;   // FormCloseQuery and FormClose
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Form layout (MainWindow.cpp).
+    void CreateComponents();
+    void CreateMenus();
+    void BindCommands();
+    QToolButton* CreateSpeedButton(QWidget* Parent, const char* Name, QRect Geometry, const char* Icon,
+        const std::string& Hint, void (TfrmMain::*Click)());
+    void FormClose();
+    // Keeps the anchored components' distances to the client area's edges when it changes size.
+    void FollowClientResize(QSize NewSize);
+
+    // Opening and closing (MainWindowOpen.cpp).
+    enum class TOpenAction {
+        OpenResultsFile,
+        LoadIntoTab
+    };
+    // The extension rule: opens Name (or the results file beside it) or shows its error box.
+    void OpenByExtension(const std::string& Name, TOpenAction Action, int Tab);
+    // Fills the overall grid with the loaded streams of a set opened into several tabs.
+    void FillOverallGrid();
+    // Gives the views and the overall grid nothing before a controller is freed.
+    void DetachViews();
+    void FreeController(int Tab);
+    // An emptied tab: its caption and the texts "No Results Loaded", empty, empty.
+    void ResetTab(int Tab, const std::string& Caption);
+    // Selects a tab without running the tab-change handler (the programmatic changes of open and close).
+    void SelectTabQuietly(int Tab);
+    friend class TLoadGuard;
+
+    std::unique_ptr<TSettings> FSettings;
+    std::unique_ptr<TToaster> FToaster;
+    std::unique_ptr<TPrompter> FPrompter;
+    TMonotonicClock FClock = &std::chrono::steady_clock::now;
+    std::function<void()> FLoadProgressObserver;
+    std::array<std::unique_ptr<TZebController>, TabCount> FControllers;
+    std::array<std::array<std::string, 3>, TabCount> FStatusTexts;
+    std::array<TTabViewState, TabCount> FViewStates;
+    bool FResultTabsShown = false;
+    bool FTabsLinked = true;
+    int FPreviousTab = 0;
+    std::chrono::steady_clock::time_point FNextTrafficLightTime{};
+    int FDisplayHeight = 0;
+    int FDisplayWidth = 0;
+    uint8_t FTrafficLight = 0;
+    bool FReplayOneSecond = false; // a one-second replay is running: the refresh leaves the graph alone
+    bool FShownOnce = false;
+    int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
+    bool FCloseRequested = false; // the window closes once the load has returned
+    bool FClosed = false;
+    QSize FClientSize;
+    std::map<std::string, QAction*, std::less<>> FMenuItems;
+    std::map<std::string, QMenu*, std::less<>> FMenus;
+
+    // ---- Members of the commands, replay and tabs files (MainWindowCommands/Replay/Tabs.cpp) ----
+public:
+    // Test seam of the replay: the pause at the end of a pass (its passes are timed by SetClock's clock).
+    void SetReplayPause(TReplayPause Pause) { FReplay.SetPause(std::move(Pause)); }
+    bool Replaying() const;
+    const TReplay& Replay() const { return FReplay; }
+    bool TabsLinked() const { return FTabsLinked; }
+    bool ResultTabsShown() const { return FResultTabsShown; }
+    // The image resource the link button shows since its last click; empty before the first click.
+    const std::string& LinkTabsGlyph() const { return FLinkTabsGlyph; }
+
+private:
+    // With a controller in the current tab: stops the replay and runs Operation; refreshes in any case.
+    void Navigate(void (TZebController::*Operation)());
+    // With a controller in the current tab: runs Change on it and refreshes; otherwise nothing happens.
+    void ChangeCurrentController(const std::function<void(TZebController&)>& Change);
+    // Runs a zoom change of the graph and remembers the new zoom for the current tab.
+    void ChangeGraphZoom(void (TZebGraph::*Change)());
+    // The one-second and marked-region replays: a second command stops the running replay.
+    void ToggleRangeReplay(TReplayKind Kind);
+    // Starts tmrReplay; the running pass is timed from now.
+    void StartReplayTimer();
+    void SetReplayCaption(const std::string& Caption);
+
+    TReplay FReplay{[this] { return FClock(); }};
+    std::string FLinkTabsGlyph;
+};

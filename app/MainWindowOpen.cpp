@@ -1,0 +1,378 @@
+// TfrmMain: opening result sets (dialog, drop, start-up hand-off), loading one stream into a tab with
+// progress and Cancel, and closing a tab or a whole set.
+#include "app/MainWindow.h"
+
+#include "app/MainTexts.h"
+#include "app/rules/OpenPlan.h"
+#include "results/files/ResultsFileNaming.h"
+#include "results/files/ZebFileSource.h"
+#include "settings/PascalFormat.h"
+#include "settings/Settings.h"
+#include "views/ZebAdvancedInformationGrid.h"
+#include "views/ZebFrameSequenceDisplay.h"
+#include "views/ZebGraph.h"
+#include "views/ZebLargeImageDisplay.h"
+#include "views/ZebOverallInformationGrid.h"
+#include "views/ZebScrollBar.h"
+#include "views/ZebSummaryInformationGrid.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+bool FileExists(const std::string& name)
+{
+    std::error_code ignored;
+    return !name.empty() && std::filesystem::exists(name, ignored) &&
+        !std::filesystem::is_directory(name, ignored);
+}
+
+// A tab caption shows the text as it is: "&" would otherwise mark a shortcut letter.
+QString PlainCaption(const std::string& text) { return QString::fromStdString(text).replace("&", "&&"); }
+
+} // namespace
+
+// Marks a load in progress: commands, drops and tab clicks are refused while its progress callback
+// processes events, and a close request waits until the outermost load has returned.
+class TLoadGuard {
+public:
+    explicit TLoadGuard(TfrmMain& Window)
+        : FWindow(Window),
+          FTabsWereEnabled(Window.tabcResults->isEnabled())
+    {
+        ++FWindow.FLoadDepth;
+        FWindow.tabcResults->setEnabled(false);
+    }
+    ~TLoadGuard()
+    {
+        FWindow.tabcResults->setEnabled(FTabsWereEnabled);
+        if (--FWindow.FLoadDepth == 0 && FWindow.FCloseRequested)
+            QMetaObject::invokeMethod(&FWindow, &QWidget::close, Qt::QueuedConnection);
+    }
+    TLoadGuard(const TLoadGuard&) = delete;
+    TLoadGuard& operator=(const TLoadGuard&) = delete;
+
+private:
+    TfrmMain& FWindow;
+    bool FTabsWereEnabled;
+};
+
+void TfrmMain::OpenResults() { BrowseForResults(false); }
+
+bool TfrmMain::ExecuteFileDialog(TFileDialogSettings& Dialog)
+{
+    if (!FPrompter->ExecuteFileDialog(Dialog))
+        return false;
+    // A name typed without an extension gets the dialog's default one.
+    if (!Dialog.DefaultExt.empty() && std::filesystem::path(Dialog.FileName).extension().empty())
+        Dialog.FileName += Dialog.DefaultExt;
+    // Both dialogs open next time in the folder chosen last (the session file keeps it).
+    dlgOpenFile.InitialDir = dlgSaveFile.InitialDir =
+        std::filesystem::path(Dialog.FileName).parent_path().string();
+    return true;
+}
+
+void TfrmMain::BrowseForResults(bool SkipDialog)
+{
+    tabcResults->setEnabled(false);
+    struct TEnableTabs {
+        QTabBar* Tabs;
+        ~TEnableTabs() { Tabs->setEnabled(true); }
+    } enableTabs{tabcResults};
+    dlgOpenFile.Title = rsViewResult;
+    dlgOpenFile.Filter = rsResultsFilter;
+    if (!SkipDialog && !ExecuteFileDialog(dlgOpenFile))
+        return;
+    StopReplay();
+    CloseCurrentResults(false);
+    UpdateDisplay();
+    const std::string name = dlgOpenFile.FileName;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    OpenByExtension(name, TOpenAction::OpenResultsFile, 0);
+}
+
+void TfrmMain::OpenByExtension(const std::string& Name, TOpenAction Action, int Tab)
+{
+    const TRoute route = RouteByExtension(Name, FileExists);
+    switch (route.Kind) {
+    case TRouteKind::Open:
+        if (Action == TOpenAction::OpenResultsFile)
+            OpenResultsFile(route.FileName);
+        else
+            LoadResultsIntoTab(route.FileName, Tab);
+        break;
+    case TRouteKind::NoVxrForVxp:
+        ShowError(rsNoVxrForVxp);
+        break;
+    case TRouteKind::NoVxrForVxm:
+        ShowError(rsNoVxrForVxm);
+        break;
+    case TRouteKind::Nothing:
+        break;
+    }
+}
+
+void TfrmMain::OpenResultsFile(const std::string& FileName)
+{
+    TLoadGuard loading(*this);
+    // The header alone decides how many tabs the set fills. The reader borrows the result set, so it
+    // is declared after it and goes first.
+    auto results = std::make_unique<TResults>();
+    auto source = std::make_unique<TzebFileSource>(ChangeFileExtension(FileName, ".vxr"), results.get());
+    if (!source->Open()) {
+        ShowError(rsErrorReadingResultsFile);
+        return;
+    }
+    const TTestType testType = source->Header().TestType;
+    const int count = ResultsFileCount(testType);
+    CloseCurrentResults(false);
+    const int overallIndex = GridPageControl->indexOf(OverallSheet);
+    if (count > 1) {
+        for (int i = 0; i < std::min(count, TabCount) && !FCloseRequested; ++i) {
+            const std::string name = ResultsFileName(FileName, ResultsFileSuffix(testType, i), testType);
+            if (FileExists(name))
+                LoadResultsIntoTab(name, i);
+        }
+        FOverallGrid->Clear();
+        GridPageControl->setTabVisible(overallIndex, true);
+        GridPageControl->setTabText(0, QString::fromStdString(rsTabSummary));
+        FillOverallGrid();
+        ShowResultTabs();
+    } else {
+        HideResultTabs();
+        GridPageControl->setTabVisible(overallIndex, false);
+        FOverallGrid->Clear();
+        GridPageControl->setTabText(0, QString::fromStdString(rsAnalysisSummary));
+        LoadResultsIntoTab(FileName, 0);
+    }
+}
+
+void TfrmMain::FillOverallGrid()
+{
+    if (!FControllers[0])
+        return;
+    const int streams = std::min(FControllers[0]->GetResultsFileCount(), TabCount);
+    for (int i = 0; i < streams; ++i)
+        if (FControllers[i])
+            FOverallGrid->AddController(FControllers[i].get());
+}
+
+void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
+{
+    ProgressBar1->setTextVisible(false);
+    if (!FileExists(FileName) || FCloseRequested || Tab < 0 || Tab >= TabCount)
+        return;
+    TLoadGuard loading(*this);
+    {
+        const QSignalBlocker quiet(tabcResults);
+        while (tabcResults->count() < Tab + 1)
+            tabcResults->addTab(QString::number(tabcResults->count() + 1));
+    }
+    FStatusTexts[Tab][0] = rsLoadingResults;
+    UpdateDisplay();
+    btnCancelLoadTag = 0;
+    btnCancelLoad->show();
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    ProgressBar1->show();
+    btnCancelLoad->repaint();
+    ProgressBar1->repaint();
+    FreeController(Tab);
+    try {
+        SetMaskMenuEnabled(false);
+        ProgressBar1->setValue(ProgressBar1->minimum());
+        FControllers[Tab] = std::make_unique<TZebController>(FileName, Tab, FClock);
+        TZebController& controller = *FControllers[Tab];
+        controller.SetOnProgress([this](double Pos, bool& Cancelled) { LoadProgress(Pos, Cancelled); });
+        if (!controller.Open()) {
+            ProgressBar1->hide();
+            FControllers[Tab].reset();
+            throw EReadError(rsErrorReadingResultsFile);
+        }
+        {
+            // Reading processes events: the buttons, the menus and the main timer rest meanwhile.
+            pnlGraphControls->setEnabled(false);
+            for (QAction* menu : mnuMain->actions())
+                menu->setEnabled(false);
+            tmrMain->stop();
+            struct TResume {
+                TfrmMain& Window;
+                ~TResume()
+                {
+                    Window.tmrMain->start();
+                    Window.pnlGraphControls->setEnabled(true);
+                    for (QAction* menu : Window.mnuMain->actions())
+                        menu->setEnabled(true);
+                }
+            } resume{*this};
+            controller.ReadNewFrames();
+            controller.SetCautionsEnabled(FSettings->ShowCautionBand);
+        }
+        controller.SetOnProgress(nullptr);
+        FStatusTexts[Tab][1] = PascalFormat(rsAnalysedWithLicence.Text(), {controller.GetCompanyName()});
+        FStatusTexts[Tab][2] = AnalysisDescription(controller.GetAnalysisName(),
+            controller.GetSourceTypeName(), controller.GetAnalysisAlgorithmVersion());
+        GridPageControl->setCurrentIndex(0);
+        tabcResults->setTabText(Tab, PlainCaption(controller.TabTitle()));
+        FStatusTexts[Tab][0] = FileName;
+        if (controller.IsWriting() &&
+            controller.GetFrameCount() != static_cast<int64_t>(controller.GetFrameTotal())) {
+            controller.SetState(zebsAnalysing);
+            controller.SetCurrentFrame(controller.GetFrameCount() - 1);
+        } else {
+            controller.SetState(zebsViewing);
+        }
+    } catch (const std::exception& error) {
+        ProgressBar1->hide();
+        const std::string text = PascalFormat(rsErrorLoadingFile.Text(), {std::string(error.what())});
+        FStatusTexts[Tab] = {text, "", ""};
+        FreeController(Tab);
+        ShowError(text);
+    }
+    ProgressBar1->hide();
+    btnCancelLoad->hide();
+    UpdateDisplay();
+    if (FLargeImage)
+        FLargeImage->Refresh();
+}
+
+void TfrmMain::LoadProgress(double Pos, bool& Cancelled)
+{
+    ProgressBar1->setValue(static_cast<int>(std::lrint(ProgressBar1->maximum() * Pos)));
+    if (FLoadProgressObserver)
+        FLoadProgressObserver();
+    QCoreApplication::processEvents();
+    Cancelled = btnCancelLoadTag == 1 || FCloseRequested;
+}
+
+void TfrmMain::btnCancelLoadClick() { btnCancelLoadTag = 1; }
+
+void TfrmMain::FormDropFiles(const std::vector<std::string>& FileNames)
+{
+    if (FileNames.empty() || !FileExists(FileNames.front()))
+        return;
+    StopReplay();
+    LoadResultsIntoTab(FileNames.front(), CurrentTab());
+}
+
+void TfrmMain::tmrOpenFileTimer()
+{
+    tmrOpenFile->stop();
+    const std::vector<std::string> lines = SplitHandOffList(GetOpenResultFileNames(), TabCount);
+    const int overallIndex = GridPageControl->indexOf(OverallSheet);
+    if (lines.size() == 1) {
+        OpenResultsFile(lines.front());
+        GridPageControl->setTabVisible(overallIndex, false);
+        FOverallGrid->Clear();
+        GridPageControl->setTabText(0, QString::fromStdString(rsAnalysisSummary));
+    } else if (lines.size() > 1) {
+        TLoadGuard loading(*this);
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+            if (!lines[i].empty())
+                OpenByExtension(lines[i], TOpenAction::LoadIntoTab, i);
+        ShowResultTabs();
+        FOverallGrid->Clear();
+        GridPageControl->setTabVisible(overallIndex, true);
+        GridPageControl->setTabText(0, QString::fromStdString(rsTabSummary));
+        FillOverallGrid();
+    }
+}
+
+void TfrmMain::DetachViews()
+{
+    FOverallGrid->Clear();
+    FSummaryGrid->SetController(nullptr);
+    FAdvancedGrid->SetController(nullptr);
+    FLargeImage->SetController(nullptr);
+    FGraph->SetController(nullptr);
+    FScrollBar->SetController(nullptr);
+    FFrameSequence->SetController(nullptr);
+}
+
+void TfrmMain::FreeController(int Tab)
+{
+    if (!FControllers[Tab])
+        return;
+    DetachViews();
+    FControllers[Tab].reset();
+}
+
+void TfrmMain::ResetTab(int Tab, const std::string& Caption)
+{
+    if (Tab < tabcResults->count())
+        tabcResults->setTabText(Tab, PlainCaption(Caption));
+    FStatusTexts[Tab] = {rsNoResultsLoaded, "", ""};
+}
+
+void TfrmMain::SelectTabQuietly(int Tab)
+{
+    const QSignalBlocker quiet(tabcResults);
+    tabcResults->setCurrentIndex(Tab);
+    FPreviousTab = Tab;
+}
+
+void TfrmMain::CloseCurrentResults(bool Confirm)
+{
+    if (TZebController* controller = CurrentController()) {
+        if (controller->Results().Header().TestType != ttNone)
+            CloseAnalysisSet(Confirm);
+        else
+            CloseTab(Confirm);
+    }
+    FOverallGrid->Clear();
+}
+
+void TfrmMain::CloseTab(bool Confirm)
+{
+    const int tab = CurrentTab();
+    if (FControllers[tab]) {
+        if (Confirm && !FPrompter->QuestionBox(rsApplicationTitle, rsCloseTabQuestion))
+            return;
+        StopReplay();
+        FreeController(tab);
+        if (Confirm) {
+            std::array<bool, TabCount> loaded{};
+            for (int i = 0; i < TabCount; ++i)
+                loaded[i] = FControllers[i] != nullptr;
+            const int tabs = std::min(tabcResults->count(), TabCount);
+            SelectTabQuietly(TabAfterClose(tab, std::span<const bool>(loaded.data(), tabs)));
+        }
+    }
+    ResetTab(tab, std::to_string(tab + 1));
+    UpdateDisplay();
+}
+
+void TfrmMain::CloseAnalysisSet(bool Confirm)
+{
+    if (!FControllers[0] && !FControllers[1] && !FControllers[2])
+        return;
+    if (Confirm && !FPrompter->QuestionBox(rsApplicationTitle, rsCloseTabQuestion))
+        return;
+    StopReplay();
+    DetachViews();
+    for (int i = 0; i < TabCount; ++i) {
+        FControllers[i].reset();
+        ResetTab(i, std::to_string(i + 1) + ".");
+    }
+    FOverallGrid->Clear();
+    {
+        const QSignalBlocker quiet(tabcResults);
+        while (tabcResults->count() > 1)
+            tabcResults->removeTab(tabcResults->count() - 1);
+    }
+    SelectTabQuietly(0);
+    UpdateDisplay();
+}

@@ -1,0 +1,80 @@
+// TfrmMain: saving a picture of the window as a PNG file, and opening the help page.
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QImageWriter>
+
+#include <filesystem>
+
+#include "app/DataFiles.h"
+#include "app/MainTexts.h"
+#include "app/Toaster.h"
+#include "settings/PascalFormat.h"
+
+namespace {
+
+TResourceString rsSaveScreenshot{"main.rssavescreenshot", "Save Screenshot"};
+TResourceString rsPngImagesFilter{"main.rspngimages", "PNG images|*.png"};
+TResourceString rsAlreadyExists{"main.rsalreadyexists", "%s already exists. Do you want to replace it?"};
+TResourceString rsSaved{"main.rssaved", "Saved"};
+TResourceString rsHelpNotInstalled{"main.rshelpnotinstalled",
+                                   "The help files are not installed. Reinstalling the %s may help."};
+TResourceString rsViewer{"main.rsviewer", "Viewer"};
+
+constexpr auto ScreenshotSettleTime = std::chrono::milliseconds(200);
+
+} // namespace
+
+void TfrmMain::mitmScreenshotClick()
+{
+    dlgSaveFile.Kind = TFileDialogSettings::fdSave;
+    dlgSaveFile.Title = rsSaveScreenshot;
+    dlgSaveFile.DefaultExt = ".png";
+    dlgSaveFile.Filter = rsPngImagesFilter;
+    if (!ExecuteFileDialog(dlgSaveFile))
+        return;
+    const std::string fileName = dlgSaveFile.FileName;
+    std::error_code ignored;
+    if (std::filesystem::exists(fileName, ignored) &&
+        !FPrompter->QuestionBox(rsApplicationTitle,
+                                PascalFormat(rsAlreadyExists.Text(),
+                                             {std::filesystem::path(fileName).filename().string()})))
+        return;
+
+    // Let the closed dialog disappear and the window repaint (real time: the desktop has to catch up); no
+    // input is taken meanwhile, so no other command can start.
+    update();
+    const auto settled = std::chrono::steady_clock::now() + ScreenshotSettleTime;
+    while (std::chrono::steady_clock::now() < settled)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+
+    QImageWriter writer(QString::fromStdString(fileName), "png");
+    if (!writer.write(CaptureWindow())) {
+        FPrompter->ErrorBox(rsErrorTitle, writer.errorString().toStdString());
+        return;
+    }
+    FToaster->Toast(rsSaved);
+}
+
+void TfrmMain::btnScreenshotClick() { mitmScreenshotClick(); }
+
+QImage TfrmMain::CaptureWindow()
+{
+    QImage image = grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (image.size() != size())
+        image = image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+void TfrmMain::mitmOpenHelpClick() { OpenHelp(); }
+
+void TfrmMain::OpenHelp()
+{
+    const std::string helpPage = FindDataFile("index.html");
+    if (helpPage.empty()) {
+        FPrompter->InformationBox(rsApplicationTitle, PascalFormat(rsHelpNotInstalled.Text(), {rsViewer.Text()}));
+        return;
+    }
+    FPrompter->OpenUrl(helpPage);
+}

@@ -1,0 +1,243 @@
+// TfrmMain: the one display refresh, the main timer that follows growing files, the status bar and
+// the traffic light.
+#include "app/MainWindow.h"
+
+#include "app/MainTexts.h"
+#include "app/rules/TrafficLight.h"
+#include "results/files/ZebFileSource.h"
+#include "views/ZebAdvancedInformationGrid.h"
+#include "views/ZebFrameSequenceDisplay.h"
+#include "views/ZebGraph.h"
+#include "views/ZebLargeImageDisplay.h"
+#include "views/ZebOverallInformationGrid.h"
+#include "views/ZebScrollBar.h"
+#include "views/ZebSummaryInformationGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Writes a menu item's state only when it differs, so an unchanged item is not redrawn.
+void SetEnabledIfDifferent(QAction* item, bool enabled)
+{
+    if (item->isEnabled() != enabled)
+        item->setEnabled(enabled);
+}
+
+} // namespace
+
+void TfrmMain::UpdateDisplay()
+{
+    if (FClosed)
+        return;
+    TZebController* current = CurrentController();
+    GiveController(FSummaryGrid, current);
+    GiveController(FAdvancedGrid, current);
+    switch (GridPageControl->currentIndex()) {
+    case 0:
+        FSummaryGrid->update();
+        break;
+    case 1:
+        FAdvancedGrid->update();
+        break;
+    case 2:
+        FOverallGrid->update();
+        break;
+    }
+    QAction* cautions = MenuItem("mitmCautions");
+    bool savingAllowed = false;
+    bool customStandard = false;
+    if (current) {
+        const int width = current->AnalysisArea() == aaDSDual
+            ? static_cast<int>(std::lrint(FDisplayWidth / 1.8))
+            : FDisplayWidth;
+        const double aspect = current->GetAspectRatio();
+        // A header without a usable aspect keeps the panel's start-up height.
+        const int height = aspect > 0 && std::isfinite(aspect)
+            ? static_cast<int>(std::lrint(1.0 / aspect * width))
+            : FDisplayHeight;
+        pnlDisplay->resize(width, height);
+        const bool band = current->GetCautionsEnabled();
+        cautions->setText(QString::fromStdString(band ? rsHideCautionBand : rsShowCautionBand));
+        cautions->setCheckable(true);
+        cautions->setChecked(band);
+        cautions->setEnabled(true);
+        MenuItem("mitmDiagnostics")->setEnabled(true);
+        MenuItem("mitmClipInformation")->setEnabled(true);
+        if (current->State() != zebsAnalysing && current->HasMask()) {
+            SetMaskMenuEnabled(true);
+            QAction* checked = MenuItem("mitmNoMask");
+            switch (current->OverlayMask()) {
+            case zebmtPredLumMask:
+                checked = MenuItem("mitmLumMask");
+                break;
+            case zebmtPredRedMask:
+                checked = MenuItem("mitmRedMask");
+                break;
+            case zebmtPredSpatialMask:
+                checked = MenuItem("mitmSpatialMask");
+                break;
+            default:
+                break;
+            }
+            if (!checked->isChecked())
+                checked->setChecked(true);
+        } else {
+            SetMaskMenuEnabled(false);
+        }
+        savingAllowed = current->State() != zebsAnalysing;
+        customStandard = current->Results().Header().CustomAnalysis;
+    } else {
+        pnlDisplay->resize(pnlDisplay->width(), FDisplayHeight);
+        cautions->setText(QString::fromStdString(rsShowCautionBand));
+        cautions->setChecked(false);
+        cautions->setEnabled(false);
+        MenuItem("mitmDiagnostics")->setEnabled(false);
+        MenuItem("mitmClipInformation")->setEnabled(false);
+        SetMaskMenuEnabled(false);
+    }
+    GiveController(FLargeImage, current);
+    FLargeImage->update();
+    const TTabViewState& view = FViewStates[CurrentTab()];
+    GiveController(FGraph, current);
+    FGraph->SetZoom(view.Zoom);
+    FGraph->ShowDiagnostics = view.ShowDiagnostics;
+    if (!FReplayOneSecond)
+        FGraph->update();
+    GiveController(FScrollBar, current);
+    FScrollBar->update();
+    GiveController(FFrameSequence, current);
+    FFrameSequence->update();
+    UpdateStatusBar();
+    SetEnabledIfDifferent(MenuItem("mitmSaveSelection"), savingAllowed);
+    SetEnabledIfDifferent(MenuItem("pmSaveSelection"), savingAllowed);
+    if (MenuItem("mitmSaveResultsAs")->isEnabled() != savingAllowed) {
+        MenuItem("mitmSaveResultsAs")->setEnabled(savingAllowed);
+        MenuItem("mitmSaveCSV")->setEnabled(savingAllowed);
+    }
+    if (ProgressBar1->isVisible())
+        ProgressBar1->hide();
+    if (MenuItem("mitmCASValues")->isVisible() != customStandard)
+        MenuItem("mitmCASValues")->setVisible(customStandard);
+    const int top = pnlDisplay->height() + 16;
+    for (QWidget* below : {static_cast<QWidget*>(GroupBox2), static_cast<QWidget*>(grpDeckCtrl),
+             static_cast<QWidget*>(GridPageControl)})
+        below->move(below->x(), top);
+    lblCurrentSource->move(lblCurrentSource->x(), GroupBox2->y() + GroupBox2->height() + 8);
+    AdjustLeftMargins();
+    // Paint what changed; input waits, so no command runs inside another.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::UpdateStatusBar()
+{
+    const auto& texts = FStatusTexts[CurrentTab()];
+    for (int i = 0; i < 3; ++i)
+        StatusPanels[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void TfrmMain::tmrMainTimer()
+{
+    if (FClosed)
+        return;
+    tmrMain->stop();
+    tmrMain->setInterval(10);
+    const bool readNow = tmrMain->interval() * tmrMainTag > 20;
+    for (int i = 0; i < TabCount; ++i) {
+        TZebController* controller = FControllers[i].get();
+        if (!controller)
+            continue;
+        if (controller->State() == zebsAnalysing &&
+            controller->GetFrameCount() != static_cast<int64_t>(controller->GetFrameTotal())) {
+            if (readNow) {
+                controller->UpdateLiveState(false);
+                if (i == CurrentTab())
+                    controller->SetNeedRefresh(true);
+            }
+        } else if (controller->State() == zebsAnalysing) {
+            controller->SetState(zebsViewing);
+            controller->SetNeedRefresh(true);
+        }
+    }
+    tmrMainTag = readNow ? 0 : tmrMainTag + 1;
+    pnlLiveDisplay->hide();
+    if (TZebController* current = CurrentController()) {
+        tmrMain->setInterval(current->State() == zebsAnalysing ? 10 : 5);
+        if (current->State() == zebsError) {
+            CloseCurrentResults(false);
+            ShowError(rsAnalysisTerminated);
+        }
+    }
+    if (TZebController* current = CurrentController(); current && current->NeedRefresh()) {
+        current->SetNeedRefresh(false);
+        UpdateDisplay();
+    }
+    if (FClock() > FNextTrafficLightTime) {
+        UpdateTrafficLight();
+        FNextTrafficLightTime = FClock() + std::chrono::milliseconds(500);
+    }
+    if (!FClosed)
+        tmrMain->start();
+}
+
+void TfrmMain::UpdateTrafficLight()
+{
+    TZebController* current = CurrentController();
+    if (!current) {
+        SetTrafficLight(0);
+        return;
+    }
+    const int streams = current->GetResultsFileCount();
+    if (streams > 1) {
+        std::vector<TResultsStatus> results;
+        for (int i = 0; i < std::min(streams, TabCount); ++i)
+            if (FControllers[i])
+                results.push_back(FControllers[i]->GetMarkedResult());
+        SetTrafficLight(CombinedTrafficLight(results));
+    } else {
+        SetTrafficLight(TrafficLightOf(current->GetMarkedResult()));
+    }
+}
+
+void TfrmMain::SetTrafficLight(uint8_t Light)
+{
+    if (Light == FTrafficLight)
+        return;
+    FTrafficLight = Light;
+    struct TLightLook {
+        const TResourceString* Text;
+        QColor Colour;
+        const char* Image;
+    };
+    static const TLightLook looks[] = {
+        {&rsTrafficPass, QColor(60, 224, 60), ":/kzeb/pass.png"},
+        {&rsTrafficCaution, QColor(255, 128, 0), ":/kzeb/caution.png"},
+        {&rsTrafficFail, QColor(255, 0, 0), ":/kzeb/fail.png"},
+    };
+    if (Light == 0 || Light > 3) {
+        pnlTrafficLight->hide();
+        return;
+    }
+    const TLightLook& look = looks[Light - 1];
+    const QPixmap image(look.Image);
+    imTrafficLight->setPixmap(image);
+    lblTrafficLight->setText(QString::fromStdString(look.Text->Text()));
+    QPalette colours = lblTrafficLight->palette();
+    colours.setColor(QPalette::WindowText, look.Colour);
+    lblTrafficLight->setPalette(colours);
+    pnlTrafficLight->show();
+    QApplication::setWindowIcon(QIcon(image));
+}

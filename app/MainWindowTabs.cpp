@@ -1,0 +1,58 @@
+// TfrmMain: the result tab strip, its link button and the linked copy of the viewing position on a tab
+// change.
+#include "app/MainWindow.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "app/MainTexts.h"
+#include "app/rules/TabLinking.h"
+
+namespace {
+
+TResourceString rsHintUnlinkTabs{"main.rsunlinktabs", "Unlink tabs"};
+
+} // namespace
+
+// The tab bar announces a change only after it happened, so the "changing" step runs first in the same
+// handler; the change is always allowed.
+void TfrmMain::pctrlResultsChanging() { StopReplay(); }
+
+void TfrmMain::pctrlResultsPageChanged()
+{
+    const int Next = CurrentTab();
+    const int Previous = FPreviousTab;
+    TZebController* CN = Controller(Next);
+    TZebController* CP = Controller(Previous);
+    if (FTabsLinked && CN && CP) {
+        CarryViewingPosition(*CP, *CN);
+        FViewStates[Next] = FViewStates[Previous];
+    }
+    FPreviousTab = Next;
+    UpdateDisplay();
+}
+
+void TfrmMain::btnLinkTabsClick()
+{
+    FTabsLinked = !FTabsLinked;
+    FLinkTabsGlyph = FTabsLinked ? "link" : "link_break";
+    btnLinkTabs->setIcon(QIcon(QString::fromStdString(":/kzeb/" + FLinkTabsGlyph + ".png")));
+    btnLinkTabs->setToolTip(QString::fromStdString(FTabsLinked ? rsHintUnlinkTabs : rsHintLinkTabs));
+}
+
+void TfrmMain::ShowResultTabs()
+{
+    if (!FResultTabsShown) {
+        tabcResults->show();
+        btnLinkTabs->setEnabled(true);
+        btnLinkTabs->show();
+        pnlGraph->move(pnlGraph->x(), pnlGraph->y() + 16);
+        pnlGraph->raise();
+        pnlLiveDisplay->raise();
+        FResultTabsShown = true;
+    }
+    // The graph ends where the button row starts.
+    pnlGraph->resize(pnlGraph->width(), pnlGraphControls->y() - pnlGraph->y());
+}

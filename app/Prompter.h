@@ -1,0 +1,59 @@
+#pragma once
+// The one place where the viewer asks the user something or hands something to the desktop: file
+// dialogs, message boxes and opening a web address. The main window and the dialogs reach the user
+// only through a TPrompter, so tests install a scripted one and never block on a modal window.
+#include <string>
+
+class QDialog;
+class QWidget;
+
+// What a file dialog shows and, after it ran, the chosen name (the dialog components of the form).
+struct TFileDialogSettings {
+    enum TKind {
+        fdOpen,
+        fdSave
+    };
+    TKind Kind = fdOpen;
+    std::string Title;
+    std::string Filter; // "Description|*.ext" pairs separated by "|"
+    std::string InitialDir;
+    std::string FileName;   // the proposed name before, the chosen name after the dialog
+    std::string DefaultExt; // ".png": added to a chosen name that has no extension
+};
+
+class TPrompter {
+public:
+    virtual ~TPrompter() = default;
+    // Runs the dialog modally; True and Dialog.FileName set when the user chose a file.
+    virtual bool ExecuteFileDialog(TFileDialogSettings& Dialog) = 0;
+    // A modal box of the error kind with one OK button.
+    virtual void ErrorBox(const std::string& Title, const std::string& Text) = 0;
+    // A modal box of the information kind with one OK button.
+    virtual void InformationBox(const std::string& Title, const std::string& Text) = 0;
+    // A modal question with Yes and No; True only for Yes.
+    virtual bool QuestionBox(const std::string& Title, const std::string& Text) = 0;
+    // Hands a web address or local file to the desktop; False when nothing could take it.
+    virtual bool OpenUrl(const std::string& Url) = 0;
+    // Shows one of the viewer's own dialogs modally and gives its result (QDialog::exec).
+    virtual int ExecDialog(QDialog& Dialog);
+};
+
+// The real prompter: Qt's file dialogs and message boxes over Owner, and the desktop services.
+class TWidgetPrompter : public TPrompter {
+public:
+    explicit TWidgetPrompter(QWidget* Owner)
+        : FOwner(Owner)
+    {
+    }
+    bool ExecuteFileDialog(TFileDialogSettings& Dialog) override;
+    void ErrorBox(const std::string& Title, const std::string& Text) override;
+    void InformationBox(const std::string& Title, const std::string& Text) override;
+    bool QuestionBox(const std::string& Title, const std::string& Text) override;
+    bool OpenUrl(const std::string& Url) override;
+
+private:
+    QWidget* FOwner;
+};
+
+// "KorvanZeb Results Files|*.vxr" as Qt's "KorvanZeb Results Files (*.vxr)" filter list.
+std::string QtFileFilter(const std::string& PascalFilter);

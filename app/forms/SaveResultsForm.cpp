@@ -1,0 +1,383 @@
+// The save-results dialog: layout, enable rules, the number edits' key rule, and the save itself.
+#include "app/forms/SaveResultsForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "app/MainTexts.h"
+#include "app/MainWindow.h"
+#include "app/Prompter.h"
+#include "settings/PascalFormat.h"
+#include "settings/ResourceStrings.h"
+
+namespace {
+
+TResourceString rsSaveResultsAs{"saveresults.rssaveresultsas", "Save results as..."};
+TResourceString rsAlreadyExistsDoYouWa{
+    "saveresults.rsalreadyexistsdoyouwa", "%s already exists. Do you want to replace it?"};
+TResourceString rsCouldNotFindSourceRe{
+    "saveresults.rscouldnotfindsourcere", "Error creating autosave results file."};
+TResourceString rsErrorWhilstSaving{"saveresults.rserrorwhilstsaving", "Error(s) whilst saving: %s"};
+TResourceString rsNoImages{"saveresults.rsnoimages", "No Images"};
+TResourceString rsSomeImages{"saveresults.rssomeimages", "Some Images"};
+TResourceString rsAllImages{"saveresults.rsallimages", "All Images"};
+TResourceString rsTargetIsASource{
+    "saveresults.rstargetisasource", "%s belongs to the result set being saved. Please choose another name."};
+TResourceString rsStreamNotLoaded{"saveresults.rsstreamnotloaded",
+    "Not every stream of this result set is loaded, so the set cannot be saved."};
+
+TResourceString rsCaption{"saveresults.tfrmsaveresults.caption", "Save Results As..."};
+TResourceString rsIncludeImages{"saveresults.rgincludeimages.caption", "Include images"};
+TResourceString rsSomeImagesGroup{"saveresults.gbsomeimages.caption", "Some Images"};
+TResourceString rsSecondsBeforeAfter{"saveresults.label2.caption", "seconds before and after"};
+TResourceString rsFailures{"saveresults.rbtnfailures.caption", "failures"};
+TResourceString rsCautions{"saveresults.rbtncautions.caption", "cautions"};
+TResourceString rsFramesAroundTransitions{"saveresults.label3.caption", "frames around transitions"};
+TResourceString rsOnlyIfFail{"saveresults.chkonlyiffail.caption", "Only if material fails"};
+TResourceString rsCancelButton{"saveresults.btncancel.caption", "Cancel"};
+TResourceString rsSaveAsButton{"saveresults.btnsaveas.caption", "Save As..."};
+
+constexpr int ClientWidth = 615, ClientHeight = 184;
+constexpr int SaveLoopIntervalMs = 20;
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+
+// The whole-number value of an edit; Default when it holds none (empty, too large, negative).
+int32_t EditValue(const QLineEdit* Edit, int32_t Default)
+{
+    bool valid = false;
+    const int value = Edit->text().toInt(&valid);
+    return valid && value >= 0 ? value : Default;
+}
+
+QLabel* SmallIcon(QWidget* Parent, int Left, int Top)
+{
+    auto* icon = new QLabel(Parent);
+    icon->setGeometry(Left, Top, 16, 16);
+    icon->setPixmap(Parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
+    return icon;
+}
+
+QLabel* Label(QWidget* Parent, const TResourceString& Text, int Left, int Top)
+{
+    auto* label = new QLabel(Q(Text), Parent);
+    label->move(Left, Top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* NumberEdit(QWidget* Parent, const char* Text, int Left, int Top)
+{
+    auto* edit = new QLineEdit(QString::fromLatin1(Text), Parent);
+    edit->setGeometry(Left, Top, 54, 22);
+    return edit;
+}
+
+std::string JoinedFileNames(const std::vector<std::string>& Paths)
+{
+    std::string names;
+    for (const std::string& path : Paths) {
+        if (!names.empty())
+            names += ", ";
+        names += std::filesystem::path(path).filename().string();
+    }
+    return names;
+}
+
+} // namespace
+
+bool SaveEditKeyPasses(int QtKey)
+{
+    return QtKey == Qt::Key_Backspace || QtKey == Qt::Key_Tab || QtKey == Qt::Key_Backtab ||
+        (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9);
+}
+
+TfrmSaveResults::TfrmSaveResults(QWidget* Owner, TPrompter& Prompter)
+    : QDialog(Owner),
+      FPrompter(Prompter)
+{
+    CreateComponents();
+    rgIncludeImagesClick();
+    // Key preview: the form sees every key pressed in it before the focused component.
+    qApp->installEventFilter(this);
+}
+
+TfrmSaveResults::~TfrmSaveResults() = default;
+
+void TfrmSaveResults::CreateComponents()
+{
+    setObjectName(QStringLiteral("frmSaveResults"));
+    setWindowTitle(Q(rsCaption));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    // Under the image choice, which it overlaps: the check box shows below the choice's items.
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setGeometry(12, 96, 219, 80);
+    chkOnlyIfFail = new QCheckBox(Q(rsOnlyIfFail), GroupBox2);
+    chkOnlyIfFail->move(6, 40);
+
+    rgIncludeImages = new QGroupBox(Q(rsIncludeImages), this);
+    rgIncludeImages->setGeometry(6, 8, 232, 128);
+    rgIncludeImagesItems = new QButtonGroup(this);
+    const TResourceString* items[] = {&rsNoImages, &rsSomeImages, &rsAllImages};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QRadioButton(Q(*items[i]), rgIncludeImages);
+        item->setGeometry(12, 24 + 32 * i, 210, 24);
+        rgIncludeImagesItems->addButton(item, i);
+    }
+    rgIncludeImagesItems->button(piSomeImages)->setChecked(true);
+    // Also when an arrow key moves the choice.
+    connect(rgIncludeImagesItems, &QButtonGroup::idToggled, this, [this](int, bool Checked) {
+        if (Checked)
+            rgIncludeImagesClick();
+    });
+
+    gbSomeImages = new QGroupBox(Q(rsSomeImagesGroup), this);
+    gbSomeImages->setGeometry(246, 8, 360, 128);
+    imAutoSaveLocation1 = SmallIcon(gbSomeImages, 22, 8);
+    edtBeforeAfterFail = NumberEdit(gbSomeImages, "1", 48, 6);
+    Label2 = Label(gbSomeImages, rsSecondsBeforeAfter, 112, 9);
+    rbtnFailures = new QRadioButton(Q(rsFailures), gbSomeImages);
+    rbtnFailures->move(112, 30);
+    rbtnCautions = new QRadioButton(Q(rsCautions), gbSomeImages);
+    rbtnCautions->move(214, 30);
+    rbtnCautions->setChecked(true);
+    imAutoSaveLocation2 = SmallIcon(gbSomeImages, 22, 78);
+    edtFrames = NumberEdit(gbSomeImages, "3", 48, 73);
+    Label3 = Label(gbSomeImages, rsFramesAroundTransitions, 112, 78);
+    for (QWidget* hidden : {static_cast<QWidget*>(imAutoSaveLocation2), static_cast<QWidget*>(edtFrames),
+             static_cast<QWidget*>(Label3)})
+        hidden->hide();
+
+    btnCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), Q(rsCancelButton), this);
+    btnCancel->setGeometry(392, 152, 92, 24);
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    btnSaveAs = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), Q(rsSaveAsButton), this);
+    btnSaveAs->setGeometry(498, 152, 108, 24);
+    btnSaveAs->setDefault(true);
+    connect(btnSaveAs, &QPushButton::clicked, this, [this] {
+        try {
+            btnSaveAsClick();
+        } catch (const std::exception& error) {
+            FJob.reset(); // stops and waits for the threads already started
+            ShowError(error.what());
+        }
+    });
+
+    // Below the client area until a save starts and the form grows to show it.
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(12, 200, 594, 20);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+}
+
+void TfrmSaveResults::SetSourceCount(int Count) { FSources.resize(size_t(std::max(Count, 0))); }
+
+void TfrmSaveResults::SetSource(int Index, TzebFileSource* Source, const std::string& FileName)
+{
+    FSources.at(size_t(Index)) = {Source, FileName};
+}
+
+void TfrmSaveResults::SetFrameRange(int32_t First, int32_t Last)
+{
+    FFirstFrame = First;
+    FLastFrame = Last;
+}
+
+void TfrmSaveResults::rgIncludeImagesClick()
+{
+    const int item = rgIncludeImagesItems->checkedId();
+    gbSomeImages->setEnabled(item == piSomeImages);
+    Label2->setEnabled(item == piSomeImages);
+    Label3->setEnabled(item == piSomeImages);
+    chkOnlyIfFail->setEnabled(item != piNoImages);
+}
+
+void TfrmSaveResults::edtBeforeAfterFailEnter(QLineEdit* Edit) { Edit->selectAll(); }
+
+void TfrmSaveResults::edtBeforeAfterFailKeyDown(int& Key)
+{
+    if (!SaveEditKeyPasses(Key))
+        Key = 0;
+}
+
+bool TfrmSaveResults::FormKeyDown(int Key)
+{
+    if (Key != Qt::Key_Escape)
+        return false;
+    // A running save is not stopped: the dialog closes once its threads have ended.
+    reject();
+    return true;
+}
+
+void TfrmSaveResults::btnCancelClick()
+{
+    FCancelled = true;
+    if (!Saving())
+        reject();
+}
+
+void TfrmSaveResults::btnSaveAsClick()
+{
+    if (Saving())
+        return;
+    FCancelled = false;
+    TFileDialogSettings dialog;
+    dialog.Kind = TFileDialogSettings::fdSave;
+    dialog.Title = rsSaveResultsAs;
+    dialog.Filter = rsResultsFilter;
+    dialog.InitialDir = FInitialDir;
+    if (!FPrompter.ExecuteFileDialog(dialog))
+        return;
+    const std::string target = dialog.FileName;
+    FInitialDir = std::filesystem::path(target).parent_path().string();
+
+    auto job = std::make_unique<TSaveJob>(FSources, FFirstFrame, FLastFrame);
+    if (!job->AllStreamsLoaded()) {
+        ShowError(rsStreamNotLoaded);
+        return;
+    }
+    const TSettings options = SavingOptions();
+    if (!TargetAccepted(*job, target))
+        return;
+
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    setFixedHeight(ProgressBar1->y() + ProgressBar1->height() + 8);
+    FJob = std::move(job);
+    FJob->Start(target, options, FWaits);
+    SetOptionsEnabled(false);
+    FJob->Wait(std::chrono::milliseconds(SaveLoopIntervalMs), [this](int32_t Progress) {
+        ProgressBar1->setValue(Progress);
+        QApplication::processEvents();
+        return !FCancelled;
+    });
+    // The threads are stopped before their errors are read, so that a failure met while a thread
+    // finished its files is reported too.
+    const std::optional<std::string> errors = FJob->Stop();
+    FJob.reset();
+    if (errors)
+        ShowError(PascalFormat(rsErrorWhilstSaving.Text(), {*errors}));
+    reject();
+}
+
+TSettings TfrmSaveResults::SavingOptions() const
+{
+    TSettings options;
+    options.AutoSaveIncludeImages = TVXPImageDensity(rgIncludeImagesItems->checkedId());
+    options.AutoSaveFramesAroundTransitions = EditValue(edtFrames, 3);
+    options.AutoSaveSecondsAroundFail = EditValue(edtBeforeAfterFail, 1);
+    options.AutoSaveOnlyIfFail = chkOnlyIfFail->isChecked();
+    options.AutoSaveSecAroundFail = rbtnFailures->isChecked();
+    return options;
+}
+
+bool TfrmSaveResults::TargetAccepted(const TSaveJob& Job, const std::string& Target)
+{
+    const auto images = TVXPImageDensity(rgIncludeImagesItems->checkedId());
+    if (const auto source = Job.TargetThatIsASource(Target, images)) {
+        ShowError(
+            PascalFormat(rsTargetIsASource.Text(), {std::filesystem::path(*source).filename().string()}));
+        return false;
+    }
+    const std::vector<std::string> existing = Job.ExistingTargetFiles(Target, images);
+    if (!existing.empty() &&
+        !FPrompter.QuestionBox(
+            rsApplicationTitle, PascalFormat(rsAlreadyExistsDoYouWa.Text(), {JoinedFileNames(existing)}))) {
+        ShowError(rsCouldNotFindSourceRe);
+        return false;
+    }
+    return true;
+}
+
+void TfrmSaveResults::SetOptionsEnabled(bool Enabled)
+{
+    for (QWidget* option : std::initializer_list<QWidget*>{
+             btnSaveAs, rgIncludeImages, edtBeforeAfterFail, edtFrames, chkOnlyIfFail})
+        option->setEnabled(Enabled);
+}
+
+void TfrmSaveResults::ShowError(const std::string& Text) { FPrompter.ErrorBox(rsErrorTitle, Text); }
+
+void TfrmSaveResults::reject()
+{
+    // Never while the threads run: the save ends first, then closes the dialog itself.
+    if (!Saving())
+        QDialog::reject();
+}
+
+void TfrmSaveResults::closeEvent(QCloseEvent* Event)
+{
+    if (Saving())
+        Event->ignore();
+    else
+        QDialog::closeEvent(Event);
+}
+
+// A key event passes the application's filter at the component it is sent to and again at each parent
+// it travels up to; Escape is taken where it starts, and the edits' rule applies to the edits alone.
+bool TfrmSaveResults::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (!Watched->isWidgetType())
+        return false;
+    auto* target = static_cast<QWidget*>(Watched);
+    const bool numberEdit = target == edtBeforeAfterFail || target == edtFrames;
+    if (Event->type() == QEvent::FocusIn && numberEdit) {
+        edtBeforeAfterFailEnter(static_cast<QLineEdit*>(target));
+        return false;
+    }
+    if (Event->type() != QEvent::KeyPress || target->window() != this)
+        return false;
+    int key = static_cast<QKeyEvent*>(Event)->key();
+    if (FormKeyDown(key))
+        return true;
+    if (numberEdit)
+        edtBeforeAfterFailKeyDown(key);
+    return key == 0;
+}
+
+void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
+{
+    TZebController* current = Main.CurrentController();
+    if (!current) {
+        Main.Prompter().InformationBox(rsApplicationTitle, rsThereAreNoResultsCurrentl);
+        return;
+    }
+    // Stream i of a set in several files is the controller of tab i.
+    const int count = current->GetResultsFileCount();
+    std::vector<TZebController*> streams;
+    for (int i = 0; i < count; ++i)
+        streams.push_back(count == 1 ? current : i < TfrmMain::TabCount ? Main.Controller(i) : nullptr);
+    if (std::find(streams.begin(), streams.end(), nullptr) != streams.end()) {
+        Main.Prompter().ErrorBox(rsErrorTitle, rsStreamNotLoaded);
+        return;
+    }
+
+    TfrmSaveResults dialog(&Main, Main.Prompter());
+    dialog.SetFrameRange(int32_t(First), int32_t(Last));
+    // Pending paints and the like, but no input that could start another command meanwhile.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dialog.SetSourceCount(count);
+    for (int i = 0; i < count; ++i)
+        dialog.SetSource(i, &streams[size_t(i)]->FileSource(), streams[size_t(i)]->FileName());
+    dialog.SetInitialDir(Main.SaveResultsInitialDir);
+    Main.Prompter().ExecDialog(dialog);
+    Main.SaveResultsInitialDir = dialog.InitialDir();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The save-results dialog: the user picks how many frame pictures to keep and a target name, and every
+// stream of the loaded set (its whole range or the marked section) is saved by a background thread of
+// its own, with the first stream's progress shown below the options. Also the main window's entry
+// point that opens the dialog for the current tab.
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/rules/SaveJob.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class TPrompter;
+class TfrmMain;
+
+// The key rule of the two number edits: Backspace, Tab and the digit keys (main row or keypad) reach the
+// edit; every other key (letters, arrows, Delete, Enter...) is swallowed.
+bool SaveEditKeyPasses(int QtKey);
+
+class TfrmSaveResults : public QDialog {
+    Q_OBJECT
+
+public:
+    // Asks and tells the user through Prompter (borrowed).
+    TfrmSaveResults(QWidget* Owner, TPrompter& Prompter);
+    ~TfrmSaveResults() override;
+
+    void SetSourceCount(int Count);
+    // Source is borrowed; FileName is the stream's results file as opened (nullptr: stream not loaded).
+    void SetSource(int Index, TzebFileSource* Source, const std::string& FileName);
+    void SetFrameRange(int32_t First, int32_t Last);
+    // The folder the file dialog opens in; after a save attempt, the folder of the name chosen last.
+    void SetInitialDir(std::string Folder) { FInitialDir = std::move(Folder); }
+    const std::string& InitialDir() const { return FInitialDir; }
+    // Test seam: the saving threads' waits.
+    void SetThreadWaits(TAutoSaveWaits Waits) { FWaits = Waits; }
+    bool Saving() const { return FJob && FJob->Running(); }
+
+    // --- Event handlers ---
+    void rgIncludeImagesClick();
+    void edtBeforeAfterFailEnter(QLineEdit* Edit);
+    // Key is a Qt key code; it is set to 0 when the key is swallowed.
+    void edtBeforeAfterFailKeyDown(int& Key);
+    // The key preview; True when the key was taken.
+    bool FormKeyDown(int Key);
+    void btnSaveAsClick();
+    void btnCancelClick();
+
+    // --- Components (names as the form has them) ---
+    QGroupBox* rgIncludeImages = nullptr;
+    QButtonGroup* rgIncludeImagesItems = nullptr; // ids 0..2: "No Images", "Some Images", "All Images"
+    QGroupBox* gbSomeImages = nullptr;
+    QLabel* imAutoSaveLocation1 = nullptr;
+    QLineEdit* edtBeforeAfterFail = nullptr;
+    QLabel* Label2 = nullptr;
+    QRadioButton* rbtnFailures = nullptr;
+    QRadioButton* rbtnCautions = nullptr;
+    QLabel* imAutoSaveLocation2 = nullptr;
+    QLineEdit* edtFrames = nullptr;
+    QLabel* Label3 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QCheckBox* chkOnlyIfFail = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnSaveAs = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void reject() override;
+
+private:
+    void CreateComponents();
+    // The options the threads read, from the components.
+    TSettings SavingOptions() const;
+    // Asks once when files to be written exist and refuses a target that is a file of the set; False
+    // when the save must not go on (the user was told why).
+    bool TargetAccepted(const TSaveJob& Job, const std::string& Target);
+    void SetOptionsEnabled(bool Enabled);
+    void ShowError(const std::string& Text);
+
+    TPrompter& FPrompter;
+    std::vector<TSaveStream> FSources;
+    std::unique_ptr<TSaveJob> FJob;
+    TAutoSaveWaits FWaits;
+    bool FCancelled = false;
+    int32_t FFirstFrame = 0, FLastFrame = 0;
+    std::string FInitialDir;
+};
+
+// Opens the dialog for the current tab's set with the frames First..Last (the main window's save
+// commands). Without results, or with a stream of a multi-stream set not loaded, tells the user why.
+void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last);

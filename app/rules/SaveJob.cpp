@@ -1,0 +1,170 @@
+// Saving a result set as a new set: the files it writes, the checks before writing, and the threads.
+#include "app/rules/SaveJob.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "results/files/ResultsFileNaming.h"
+#include "results/files/ResultsSaver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The writer's kinds of file (TResultsSaver::GetFileName).
+constexpr int32_t ResultsKind = 2, PicturesKind = 1, MaskKind = 3;
+
+std::string WithoutExtension(const std::string& FileName)
+{
+    return fs::path(FileName).replace_extension().string();
+}
+
+// The results, pictures and mask files of a stream whose results file is ResultsName.
+std::vector<std::string> StreamFiles(const std::string& ResultsName, bool WithPictures)
+{
+    std::vector<std::string> files{TResultsSaver::GetFileName(ResultsKind, ResultsName)};
+    if (WithPictures) {
+        files.push_back(TResultsSaver::GetFileName(PicturesKind, ResultsName));
+        files.push_back(TResultsSaver::GetFileName(MaskKind, ResultsName));
+    }
+    return files;
+}
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+    std::error_code error;
+    return fs::exists(A, error) && fs::exists(B, error) && fs::equivalent(A, B, error);
+}
+
+} // namespace
+
+TSaveJob::TSaveJob(std::vector<TSaveStream> Streams, int32_t First, int32_t Last)
+    : FStreams(std::move(Streams)),
+      FFirst(First),
+      FLast(Last)
+{
+}
+
+TSaveJob::~TSaveJob() { Stop(); }
+
+bool TSaveJob::AllStreamsLoaded() const
+{
+    if (FStreams.empty())
+        return false;
+    for (const TSaveStream& stream : FStreams)
+        if (!stream.Source || !stream.Source->Results())
+            return false;
+    return true;
+}
+
+std::string TSaveJob::StreamTargetName(const std::string& Target, size_t Index) const
+{
+    TTestType testType = ttNone;
+    if (Index < FStreams.size() && FStreams[Index].Source && FStreams[Index].Source->Results()) {
+        const TResults& results = *FStreams[Index].Source->Results();
+        const auto guard = results.LockGuard();
+        testType = results.Header().TestType;
+    }
+    return WithoutExtension(Target) + ResultsFileSuffix(testType, int32_t(Index));
+}
+
+std::vector<std::string> TSaveJob::TargetFiles(const std::string& Target, TVXPImageDensity Images) const
+{
+    std::vector<std::string> files;
+    for (size_t i = 0; i < FStreams.size(); ++i)
+        for (std::string& file : StreamFiles(StreamTargetName(Target, i), Images != piNoImages))
+            files.push_back(std::move(file));
+    return files;
+}
+
+std::vector<std::string> TSaveJob::ExistingTargetFiles(
+    const std::string& Target, TVXPImageDensity Images) const
+{
+    std::vector<std::string> existing;
+    for (std::string& file : TargetFiles(Target, Images)) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(file, error)))
+            existing.push_back(std::move(file));
+    }
+    return existing;
+}
+
+std::optional<std::string> TSaveJob::TargetThatIsASource(
+    const std::string& Target, TVXPImageDensity Images) const
+{
+    for (const std::string& target : TargetFiles(Target, Images))
+        for (const TSaveStream& stream : FStreams)
+            for (const std::string& source : StreamFiles(WithResultsExtension(stream.FileName), true))
+                if (SameFile(target, source))
+                    return target;
+    return std::nullopt;
+}
+
+void TSaveJob::Start(const std::string& Target, const TSettings& Options, TAutoSaveWaits Waits)
+{
+    if (!AllStreamsLoaded())
+        throw std::logic_error("a stream of the set to save is not loaded");
+    if (Running())
+        throw std::logic_error("a save is running already");
+    FOptions = std::make_unique<TSettings>(Options);
+    for (size_t i = 0; i < FStreams.size(); ++i) {
+        FThreads.push_back(std::make_unique<TAutoSaveThread>(
+            StreamTargetName(Target, i), FOptions.get(), false, FFirst, FLast, Waits));
+        FThreads.back()->SetFileSource(FStreams[i].Source);
+    }
+}
+
+TSaveJobState TSaveJob::Poll() const
+{
+    bool allFinished = true;
+    for (const auto& thread : FThreads) {
+        if (thread->GetError())
+            return TSaveJobState::Failed;
+        allFinished = allFinished && thread->GetFinished();
+    }
+    return allFinished ? TSaveJobState::Finished : TSaveJobState::Running;
+}
+
+int32_t TSaveJob::Progress() const { return FThreads.empty() ? 0 : FThreads.front()->GetProgress(); }
+
+TSaveJobState TSaveJob::Wait(
+    std::chrono::milliseconds Interval, const std::function<bool(int32_t Progress)>& Between)
+{
+    for (;;) {
+        const TSaveJobState state = Poll();
+        if (state != TSaveJobState::Running)
+            return state;
+        if (!Between(Progress()))
+            return TSaveJobState::Cancelled;
+        std::this_thread::sleep_for(Interval);
+    }
+}
+
+std::optional<std::string> TSaveJob::Stop()
+{
+    std::vector<bool> failed, finished;
+    for (const auto& thread : FThreads) {
+        failed.push_back(thread->GetError());
+        finished.push_back(thread->GetFinished());
+    }
+    for (const auto& thread : FThreads)
+        thread->Terminate();
+    for (const auto& thread : FThreads)
+        thread->WaitFor();
+    // A thread that had done its work counts an error met while it finished its files too. One stopped
+    // before (a cancel, or another stream's failure) reports being stopped while it waited for its
+    // source as a failure, which is none to the user.
+    bool anyError = false;
+    std::string text;
+    for (size_t i = 0; i < FThreads.size(); ++i) {
+        if (failed[i] || (finished[i] && FThreads[i]->GetError())) {
+            anyError = true;
+            text += FThreads[i]->GetErrorText();
+        }
+        text += ". ";
+    }
+    FThreads.clear();
+    FOptions.reset();
+    return anyError ? std::optional<std::string>(text) : std::nullopt;
+}

@@ -1,0 +1,188 @@
+#include "results/model/TraceSummary.h"
+
+#include "results/model/Results.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Folds `count` consecutive frames into the extremes. hasPrevious tells whether the frame before the
+// first is known, with its ld and rd. Kept in locals so that a run of frames is one tight loop.
+void Fold(TTraceExtremes& extremes, const TResultsFrame* frames, size_t count, bool hasPrevious,
+    uint8_t previousLd, uint8_t previousRd)
+{
+    auto min = extremes.Min;
+    auto max = extremes.Max;
+    uint8_t subliminals = extremes.Subliminals;
+    const auto include = [&](TTraceChannel channel, int16_t value) {
+        min[channel] = value < min[channel] ? value : min[channel];
+        max[channel] = value > max[channel] ? value : max[channel];
+    };
+    for (size_t k = 0; k < count; ++k) {
+        const TResultsFrame& f = frames[k];
+        const uint8_t ld = f.LumDiagnostic, rd = f.RedDiagnostic, marker = f.SubliminalMarker;
+        include(tcLuminance, f.Luminance);
+        include(tcRed, f.Red);
+        include(tcSpatial, f.Spatial);
+        include(tcExtended, f.Extended);
+        include(tcLumDiagnostic, ld);
+        include(tcRedDiagnostic, rd);
+        // A diagnostic the graph draws as a zigzag: an event that repeats the previous value above 0.
+        if (hasPrevious && f.LumDiagnosticEvent != 0 && ld == previousLd && ld != 0)
+            include(tcLumDiagnosticRepeatedEvent, ld);
+        if (hasPrevious && f.RedDiagnosticEvent != 0 && rd == previousRd && rd != 0)
+            include(tcRedDiagnosticRepeatedEvent, rd);
+        subliminals |= marker == 0 ? 0
+            : marker == 1          ? TTraceExtremes::SubliminalBelow
+                                   : TTraceExtremes::SubliminalAbove;
+        hasPrevious = true;
+        previousLd = ld;
+        previousRd = rd;
+    }
+    extremes.Min = min;
+    extremes.Max = max;
+    extremes.Subliminals = subliminals;
+}
+
+} // namespace
+
+TTraceExtremes TTraceExtremes::None()
+{
+    TTraceExtremes extremes;
+    extremes.Min.fill(std::numeric_limits<int16_t>::max());
+    extremes.Max.fill(std::numeric_limits<int16_t>::min());
+    extremes.Subliminals = 0;
+    return extremes;
+}
+
+TTraceExtremes TTraceExtremes::OfFrame(const TResultsFrame& frame, const TResultsFrame* previous)
+{
+    TTraceExtremes extremes = None();
+    extremes.IncludeFrames(&frame, 1, previous);
+    return extremes;
+}
+
+void TTraceExtremes::IncludeFrames(const TResultsFrame* frames, size_t count, const TResultsFrame* previous)
+{
+    Fold(*this, frames, count, previous != nullptr, previous ? previous->LumDiagnostic : 0,
+        previous ? previous->RedDiagnostic : 0);
+}
+
+TTraceExtremes TTraceSummary::Range(
+    const TChunkedArray<TResultsFrame>& frames, int64_t first, int64_t last) const
+{
+    // Ranges are mostly asked for one after another, each about as long as the one before (a graph's
+    // pixel columns): the next one's data is fetched from memory while this one is read.
+    PrefetchRange(frames, last + 1, last + 1 + (last - first));
+    TTraceExtremes extremes = TTraceExtremes::None();
+    int64_t i = first;
+    while (i < last) {
+        if ((i & (LeafFrames - 1)) != 0 || last - i < LeafFrames) {
+            // The frames up to the next block of the lowest level, read themselves.
+            const int64_t to = std::min(last, (i | (LeafFrames - 1)) + 1);
+            const TResultsFrame* previous = i > 0 ? &frames[size_t(i - 1)] : nullptr;
+            frames.ForEachSpan(size_t(i), size_t(to), [&](const TResultsFrame* run, size_t count) {
+                extremes.IncludeFrames(run, count, previous);
+                previous = run + count - 1;
+            });
+            i = to;
+            continue;
+        }
+        // The widest block that starts at i and ends within the range.
+        int level = 0;
+        while (size_t(level + 1) < FLevels.size() && (i & (BlockFrames(level + 1) - 1)) == 0 &&
+            BlockFrames(level + 1) <= last - i)
+            ++level;
+        extremes.Include(FLevels[size_t(level)][size_t(i >> BlockShift(level))]);
+        i += BlockFrames(level);
+    }
+    return extremes;
+}
+
+void TTraceSummary::PrefetchRange(
+    const TChunkedArray<TResultsFrame>& frames, int64_t first, int64_t last) const
+{
+    last = std::min(last, FCount);
+    if (first >= last)
+        return;
+    // The frames a range reads itself, at its ends, and the blocks of each level next to its ends.
+    for (const int64_t end : {first, last}) {
+        const int64_t from = std::max(first, (end & ~(LeafFrames - 1)) - (end == first ? 0 : 1));
+        for (int64_t i = from; i < std::min(last, from + LeafFrames); ++i)
+            __builtin_prefetch(&frames[size_t(i)]);
+    }
+    for (size_t level = 0; level < FLevels.size() && BlockFrames(int(level)) <= last - first; ++level) {
+        const std::vector<TTraceExtremes>& blocks = FLevels[level];
+        const size_t firstBlock = size_t(first >> BlockShift(int(level))),
+                     lastBlock = size_t((last - 1) >> BlockShift(int(level)));
+        for (size_t k = 0; k < size_t(Fanout); ++k) {
+            if (firstBlock + k < blocks.size())
+                __builtin_prefetch(&blocks[firstBlock + k]);
+            if (lastBlock >= k && lastBlock - k < blocks.size())
+                __builtin_prefetch(&blocks[lastBlock - k]);
+        }
+    }
+}
+
+void TTraceSummary::Clear()
+{
+    FLevels.clear();
+    FCount = 0;
+    FHasLast = false;
+}
+
+void TTraceSummary::Reserve(int64_t frames)
+{
+    // One level more than the frames need, so that Append never adds a level of its own.
+    size_t levels = 1;
+    while (BlockFrames(int(levels) - 1) < frames)
+        ++levels;
+    FLevels.reserve(levels + 1);
+    while (FLevels.size() < levels + 1)
+        FLevels.emplace_back();
+    for (size_t level = 0; level < FLevels.size(); ++level) {
+        std::vector<TTraceExtremes>& blocks = FLevels[level];
+        const size_t needed = size_t((frames + BlockFrames(int(level)) - 1) / BlockFrames(int(level)));
+        // Grown by a quarter at a time: the summary stays near 3 bytes per frame.
+        if (blocks.capacity() < needed)
+            blocks.reserve(std::max(needed, blocks.capacity() + blocks.capacity() / 4));
+    }
+}
+
+void TTraceSummary::Append(const TResultsFrame* frames, size_t count)
+{
+    if (count == 0)
+        return;
+    Reserve(FCount + int64_t(count)); // nothing to do when the caller reserved
+    const int64_t before = FCount;
+    std::vector<TTraceExtremes>& leaves = FLevels[0];
+    for (size_t done = 0; done < count;) {
+        const size_t leaf = size_t(FCount / LeafFrames);
+        if (leaf == leaves.size())
+            leaves.push_back(TTraceExtremes::None());
+        const size_t n = std::min(count - done, size_t(LeafFrames - FCount % LeafFrames));
+        Fold(leaves[leaf], frames + done, n, FHasLast, FLastDiagnostics[0], FLastDiagnostics[1]);
+        done += n;
+        FCount += int64_t(n);
+        FLastDiagnostics = {frames[done - 1].LumDiagnostic, frames[done - 1].RedDiagnostic};
+        FHasLast = true;
+    }
+    // Each higher level is built from the one below, over the blocks the new frames reach, until one
+    // block covers every frame.
+    for (size_t level = 1; level < FLevels.size() && FLevels[level - 1].size() > 1; ++level) {
+        const std::vector<TTraceExtremes>& below = FLevels[level - 1];
+        std::vector<TTraceExtremes>& blocks = FLevels[level];
+        const int64_t blockFrames = BlockFrames(int(level));
+        const size_t firstChanged = size_t(before / blockFrames),
+                     lastChanged = size_t((FCount - 1) / blockFrames);
+        blocks.resize(lastChanged + 1, TTraceExtremes::None());
+        for (size_t b = firstChanged; b <= lastChanged; ++b) {
+            TTraceExtremes extremes = TTraceExtremes::None();
+            const size_t end = std::min(below.size(), (b + 1) * size_t(Fanout));
+            for (size_t child = b * size_t(Fanout); child < end; ++child)
+                extremes.Include(below[child]);
+            blocks[b] = extremes;
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// What the main-window tests share: the real TfrmMain, started as the program starts it, with a
+// scripted prompter, a clock the test moves, a private configuration folder, and fixture result sets
+// written by the project's fixture writer into a temporary folder. Timers are stopped: tests call
+// their handlers by hand.
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "tests/app/FakePrompter.h"
+#include "tests/support/ResultsFileWriter.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/views/ViewTestSupport.h"
+
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+// A result set of `frames` passing frames; tests adjust the header before writing.
+inline TFixtureResultsFile FixtureSet(uint32_t frames, const std::string& tabTitle = "Main")
+{
+    TFixtureResultsFile file;
+    file.Header.FrameTotal = frames;
+    file.Header.TabTitle = tabTitle;
+    file.Header.CompanyName = "Acme";
+    file.Header.AnalysisName = "Broadcast";
+    file.Records = NumberedFixtureRecords(0, frames);
+    return file;
+}
+
+class TMainWindowTest : public TQtApplicationUser {
+public:
+    TTempDirectory Folder;
+    std::chrono::steady_clock::time_point Now =
+        std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    TFakePrompter* Prompter = nullptr;
+    std::unique_ptr<TfrmMain> Window;
+
+    TMainWindowTest()
+    {
+        ::setenv("XDG_CONFIG_HOME", Folder.File("config").c_str(), 1);
+        OverrideSystemConfigDirectory(Folder.File("system") + "/");
+        Window = std::make_unique<TfrmMain>();
+        auto prompter = std::make_unique<TFakePrompter>();
+        Prompter = prompter.get();
+        Window->SetPrompter(std::move(prompter));
+        Window->SetClock([this] { return Now; });
+        Window->InitialiseViewer();
+        StopTimers();
+    }
+
+    void StopTimers()
+    {
+        Window->tmrMain->stop();
+        Window->tmrOpenFile->stop();
+        Window->tmrReplay->stop();
+    }
+
+    std::string Write(const std::string& name, const TFixtureResultsFile& file) const
+    {
+        const std::string path = Folder.File(name);
+        file.WriteTo(path);
+        return path;
+    }
+
+    // Puts names into the per-user settings file's hand-off list, as the analyser does.
+    void HandOver(std::string text) const
+    {
+        std::filesystem::create_directories(PerUserConfigDirectory());
+        std::replace(text.begin(), text.end(), '\n', '|');
+        TIniFile settings(PerUserSettingsFileName());
+        settings.WriteString("OPEN_RESULT", "Filename", text);
+    }
+
+    // One main-timer tick, as the timer would run it.
+    void Tick()
+    {
+        Window->tmrMainTimer();
+        StopTimers();
+    }
+
+    std::string TabCaption(int tab) const { return Window->tabcResults->tabText(tab).toStdString(); }
+};

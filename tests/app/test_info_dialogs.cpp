@@ -1,0 +1,145 @@
+// The small information dialogs: the custom-standard memo, the material description rows and the
+// About box's fade-in and credits key sequence.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "app/forms/AboutForm.h"
+#include "app/forms/CASValuesForm.h"
+#include "app/forms/MaterialDescriptionForm.h"
+#include "results/controller/ZebController.h"
+#include "tests/views/ViewTestSupport.h"
+
+namespace {
+
+const bool QtReady = (EnsureQtApplication(), true);
+
+struct TCustomCase {
+    const char* Name;
+    void (*Set)(TResultsFileHeader&);
+    std::vector<std::string> Lines;
+};
+
+const std::string HeaderLine =
+    "Custom Analysis Standard values for the \"Unknown\" standard, which is based on the Ofcom (ITU) standard:";
+
+} // namespace
+
+TEST(CASValuesTest, MemoLinesFollowTheCustomValues)
+{
+    const TCustomCase cases[] = {
+        {"all defaults", [](TResultsFileHeader&) {}, {"All settings are set to defaults."}},
+        {"red area only", [](TResultsFileHeader& h) { h.RedFlashAreaLimit = 0.25; },
+         {HeaderLine, "", "Red Flash Area Limit: 0.25."}},
+        {"flags after limits",
+         [](TResultsFileHeader& h) {
+             h.ExtendedIgnore = 1;
+             h.SceneChangeIgnore = 1;
+             h.SpatialPatternBarCountLimit = 7;
+             h.LumTransitionLimit = 20;
+             h.IRE20TransitionLimit = 3;
+             h.LumFlashAreaLimit = 0.5;
+             h.RedFlashTransitionLimit = 4;
+             h.SpatialPatternAreaLimit = 40;
+         },
+         {HeaderLine, "", "20+ IRE Luminance Flash Limit: 20.", "10-20 IRE Luminance Flash Limit: 3.",
+          "Luminance Flash Area Limit: 0.5.", "Red Transition Limit: 4.", "Spatial Pattern Area Limit: 40.",
+          "Spatial Pattern Bar Count Limit: 7.", "Scene Changes are ignored.", "Extended Failures are ignored."}},
+    };
+    for (const TCustomCase& c : cases) {
+        TZebController controller("", 0);
+        c.Set(controller.Results().Header());
+        EXPECT_EQ(CustomStandardLines(controller), c.Lines) << c.Name;
+    }
+}
+
+TEST(CASValuesTest, DialogShowsTheAnalysisNameAndTheLines)
+{
+    TZebController controller("", 0);
+    controller.Results().Header().RedFlashAreaLimit = 0.25;
+    TfrmCASValues dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "frmCASValues");
+    dialog.SetController(&controller);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), controller.GetAnalysisName());
+    EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), HeaderLine + "\n\nRed Flash Area Limit: 0.25.");
+}
+
+TEST(MaterialDescriptionTest, ShowsTheFiveTextsWholeAndReadOnly)
+{
+    TZebController controller("", 0);
+    const std::string longText(127, 'x');
+    controller.SetMaterialTitle(longText);
+    controller.SetMaterialSubtitle("Subtitle");
+    controller.SetMaterialTape("tape.mxf");
+    controller.SetMaterialAssetNumber("A-1");
+    TfrmMaterialDescription dialog(nullptr);
+    dialog.ShowTexts(controller);
+    const std::string expected[5] = {longText, "Subtitle", "", "tape.mxf", "A-1"};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(dialog.Edit(row)->text().toStdString(), expected[row]) << row;
+        EXPECT_TRUE(dialog.Edit(row)->isReadOnly());
+        EXPECT_FALSE(dialog.Edit(row)->isEnabled());
+    }
+}
+
+TEST(MaterialDescriptionTest, EscapeCancels)
+{
+    TfrmMaterialDescription dialog(nullptr);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(AboutTest, FadeInReachesOpaqueAfter37TicksAndStopsOnThe38th)
+{
+    TAboutForm dialog(nullptr, [](const std::string&) {});
+    dialog.BlendTimer()->start();
+    for (int tick = 1; tick <= 37; ++tick) {
+        dialog.tmrBlendTimer();
+        EXPECT_EQ(dialog.AlphaBlendValue(), tick < 37 ? 7 * tick : 255) << tick;
+    }
+    EXPECT_TRUE(dialog.BlendTimer()->isActive());
+    dialog.tmrBlendTimer();
+    EXPECT_FALSE(dialog.BlendTimer()->isActive());
+}
+
+TEST(AboutTest, KeySequenceShowsTheCredits)
+{
+    struct TCase {
+        const char* Keys;
+        int Credits;
+        int IndexAfter;
+    };
+    const TCase cases[] = {
+        {"HOLLYBRANK", 1, 1},           {"HOLLYBRANKHOLLYBRANK", 2, 1}, {"HOLLXBRANK", 0, 1},
+        {"HOLLHOLLYBRANK", 1, 1},       {"HOLLYBRAN", 0, 10},           {"HH", 0, 2},
+    };
+    for (const TCase& c : cases) {
+        int credits = 0;
+        TAboutForm dialog(nullptr, [&credits](const std::string& Text) {
+            EXPECT_FALSE(Text.empty());
+            ++credits;
+        });
+        for (const char* key = c.Keys; *key; ++key)
+            dialog.FormKeyDown(*key);
+        EXPECT_EQ(credits, c.Credits) << c.Keys;
+        EXPECT_EQ(dialog.AboutKeyIndex(), c.IndexAfter) << c.Keys;
+    }
+}
+
+TEST(AboutTest, NonLetterKeysBreakTheSequenceThroughTheKeyPreview)
+{
+    int credits = 0;
+    TAboutForm dialog(nullptr, [&credits](const std::string&) { ++credits; });
+    dialog.show();
+    QTest::keyClicks(&dialog, "HOLLY");
+    EXPECT_EQ(dialog.AboutKeyIndex(), 6);
+    QTest::keyClick(&dialog, Qt::Key_Left);
+    EXPECT_EQ(dialog.AboutKeyIndex(), 1);
+    QTest::keyClicks(&dialog, "HOLLYBRANK");
+    EXPECT_EQ(credits, 1);
+}

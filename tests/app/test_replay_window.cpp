@@ -1,0 +1,175 @@
+// The replay in the real main window: ranges, the clock-driven cursor, the end-of-pass pause and loop,
+// the toggles and the menu caption, a press on the graph ending it, and sets that cannot be replayed.
+#include "tests/app/CommandWindowFixture.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include "views/ZebGraph.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ReplayWindow : public CommandWindowTest {
+protected:
+    void OpenFrames(int32_t Frames) { Window->OpenResultsFile(WriteSingle("set.vxr", StreamOf(Frames))); }
+};
+
+TEST_F(ReplayWindow, WholeSetFollowsTheClockThenPausesAndReturnsToFrameZero)
+{
+    OpenFrames(200);
+    Current().SetCurrentFrame(100);
+    Window->btnStartReplay->click();
+    EXPECT_TRUE(Window->Replaying());
+    EXPECT_EQ(Caption("mitmReplay"), "Stop Replay");
+
+    Now += 2s;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 150);
+
+    Now += 10s;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 199);
+    EXPECT_TRUE(Pauses.empty());
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Pauses, std::vector<std::chrono::milliseconds>{750ms});
+    EXPECT_EQ(Current().GetCurrentFrame(), 0);
+    EXPECT_TRUE(Window->Replaying());
+
+    // Halves to even: 100 ms at 40 ms a frame is 2.5 frames, which gives 2.
+    Now += 100ms;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 2);
+}
+
+TEST_F(ReplayWindow, OneSecondAndMarkedRanges)
+{
+    struct Case {
+        int32_t Frames;
+        int32_t Cursor;
+        int64_t MarkStart, MarkEnd; // -1: no marks
+        bool OneSecond;
+        int32_t First, Last;
+    };
+    const std::vector<Case> Cases = {
+        {3000, 10, -1, -1, true, 0, 35},
+        {2010, 2000, -1, -1, true, 1975, 2009},
+        {3000, 1500, 100, 200, false, 100, 200},
+        {3000, 1500, -1, -1, false, 0, 2999},
+    };
+    for (const Case& c : Cases) {
+        OpenFrames(c.Frames);
+        Current().SetCurrentFrame(c.Cursor);
+        if (c.MarkStart >= 0) {
+            Current().SetMarkedStart(c.MarkStart);
+            Current().SetMarkedEnd(c.MarkEnd);
+        }
+        const std::string CaptionBefore = Caption("mitmReplay");
+        Trigger(c.OneSecond ? "mitmReplay1Sec" : "mitmReplayRegion");
+        EXPECT_TRUE(Window->Replaying());
+        EXPECT_EQ(Window->Replay().First(), c.First) << c.Cursor;
+        EXPECT_EQ(Window->Replay().Last(), c.Last) << c.Cursor;
+        EXPECT_EQ(Current().GetCurrentFrame(), c.First);
+        EXPECT_EQ(Caption("mitmReplay"), CaptionBefore); // only the whole-set replay changes it
+        Window->btnStopReplay->click();
+        EXPECT_FALSE(Window->Replaying());
+    }
+}
+
+TEST_F(ReplayWindow, MarkedRegionLoops)
+{
+    OpenFrames(3000);
+    Current().SetMarkedStart(100);
+    Current().SetMarkedEnd(200);
+    Window->btnReplayRegion->click();
+    Now += 60s;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 200);
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 100);
+    Now += 1s;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 125);
+}
+
+TEST_F(ReplayWindow, APressOnTheGraphEndsTheReplayAtTheNextTick)
+{
+    OpenFrames(3000);
+    Current().SetCurrentFrame(1000);
+    Window->StartReplay();
+    QTest::mousePress(Window->FGraph, Qt::LeftButton, {}, QPoint(10, 10));
+    const int32_t Pressed = Current().GetCurrentFrame();
+    Now += 1s;
+    Window->tmrReplayTimer();
+    EXPECT_FALSE(Window->Replaying());
+    EXPECT_EQ(Current().GetCurrentFrame(), Pressed);
+    EXPECT_EQ(Caption("mitmReplay"), "Start Replay");
+    QTest::mouseRelease(Window->FGraph, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+TEST_F(ReplayWindow, ToggleSemantics)
+{
+    OpenFrames(3000);
+    Current().SetCurrentFrame(500);
+
+    // A second one-second or marked-region command stops the replay, whatever kind runs.
+    Window->btnReplay1Sec->click();
+    EXPECT_TRUE(Window->Replay().OneSecond());
+    Window->btnReplay1Sec->click();
+    EXPECT_FALSE(Window->Replaying());
+    EXPECT_FALSE(Window->Replay().OneSecond());
+    Window->StartReplay();
+    Trigger("mitmReplayRegion");
+    EXPECT_FALSE(Window->Replaying());
+
+    // The whole-set button given again restarts from the cursor.
+    Current().SetCurrentFrame(500);
+    Window->btnStartReplay->click();
+    Now += 1s;
+    Window->tmrReplayTimer();
+    Window->btnStartReplay->click();
+    EXPECT_TRUE(Window->Replaying());
+    EXPECT_EQ(Window->Replay().Base(), 525);
+
+    // The menu item (Space) toggles the whole-set replay.
+    Trigger("mitmReplay");
+    EXPECT_FALSE(Window->Replaying());
+    EXPECT_EQ(Caption("mitmReplay"), "Start Replay");
+    Trigger("mitmReplay");
+    EXPECT_TRUE(Window->Replaying());
+    EXPECT_EQ(Caption("mitmReplay"), "Stop Replay");
+}
+
+TEST_F(ReplayWindow, ASetWithoutFramesIsNotReplayed)
+{
+    OpenFrames(0);
+    ASSERT_NE(Window->CurrentController(), nullptr);
+    for (const char* Item : {"mitmReplay", "mitmReplay1Sec", "mitmReplayRegion"}) {
+        Trigger(Item);
+        EXPECT_FALSE(Window->Replaying()) << Item;
+    }
+    EXPECT_EQ(Caption("mitmReplay"), "Start Replay");
+    EXPECT_TRUE(Pauses.empty());
+}
+
+TEST_F(ReplayWindow, WithoutResultsNothingStarts)
+{
+    Window->btnStartReplay->click();
+    Window->btnReplay1Sec->click();
+    EXPECT_FALSE(Window->Replaying());
+    EXPECT_EQ(Caption("mitmReplay"), "Start Replay");
+}
+
+TEST_F(ReplayWindow, NavigationStopsTheReplayAndMarksDoNot)
+{
+    OpenFrames(3000);
+    Window->StartReplay();
+    Trigger("mitmResultsStart");
+    Trigger("mitmClearMarkers");
+    EXPECT_TRUE(Window->Replaying());
+    Window->btnNextCaution->click();
+    EXPECT_FALSE(Window->Replaying());
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// The save-results dialog: its enable rules and key rule, the files a save writes for each kind of set
+// (read back through the reader), the checks before writing, the error text, Escape and Cancel, and the
+// main window's two save commands.
+#include "app/forms/SaveResultsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/MainWindowTestSupport.h"
+#include "tests/app_rules/SaveJobTestSets.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TAutoSaveWaits FastWaits{1ms, 1ms};
+const std::string CreateError =
+    "Error creating results file. Check you have permissions to write to the location of the results file.";
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void SendKey(
+    QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+class SaveResultsDialog : public ::testing::Test, public TQtApplicationUser {
+protected:
+    TTempDirectory SourceFolder, TargetFolder;
+    TFakePrompter Prompter;
+    std::vector<std::unique_ptr<TZebController>> Set;
+    std::unique_ptr<TfrmSaveResults> Dialog;
+
+    SaveResultsDialog() { NewDialog(); }
+
+    void NewDialog()
+    {
+        Dialog = std::make_unique<TfrmSaveResults>(nullptr, Prompter);
+        Dialog->SetThreadWaits(FastWaits);
+    }
+
+    // Opens a fixture set of this test type and hands its streams to a new dialog, which is then shown.
+    void Load(TTestType testType, uint32_t frames = 30)
+    {
+        NewDialog();
+        Set = OpenSaveTestSet(SourceFolder.File("clip"), testType, frames);
+        Dialog->SetSourceCount(int(Set.size()));
+        for (size_t i = 0; i < Set.size(); ++i)
+            Dialog->SetSource(int(i), &Set[i]->FileSource(), Set[i]->FileName());
+        Dialog->SetFrameRange(0, int32_t(frames) - 1);
+        Dialog->show();
+    }
+
+    void ChooseImages(TVXPImageDensity images) { Dialog->rgIncludeImagesItems->button(images)->click(); }
+
+    void SaveAs(const std::string& name)
+    {
+        Prompter.FileAnswers.push_back(TargetFolder.File(name));
+        Dialog->btnSaveAs->click();
+    }
+};
+
+struct TEnableCase {
+    TVXPImageDensity Item;
+    bool SomeImages, OnlyIfFail;
+};
+
+TEST_F(SaveResultsDialog, EnableRulesFollowTheImageChoice)
+{
+    EXPECT_EQ(Dialog->rgIncludeImagesItems->checkedId(), piSomeImages);
+    const TEnableCase cases[] = {
+        {piNoImages, false, false},
+        {piSomeImages, true, true},
+        {piAllImages, false, true},
+        {piSomeImages, true, true},
+    };
+    for (const TEnableCase& c : cases) {
+        ChooseImages(c.Item);
+        EXPECT_EQ(Dialog->gbSomeImages->isEnabled(), c.SomeImages) << int(c.Item);
+        EXPECT_EQ(Dialog->Label2->isEnabled(), c.SomeImages) << int(c.Item);
+        EXPECT_EQ(Dialog->Label3->isEnabled(), c.SomeImages) << int(c.Item);
+        EXPECT_EQ(Dialog->chkOnlyIfFail->isEnabled(), c.OnlyIfFail) << int(c.Item);
+    }
+}
+
+struct TKeyCase {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    bool Passes;
+    std::string TextAfter; // the edit held "12" with the cursor between the digits
+    int CursorAfter;
+};
+
+TEST_F(SaveResultsDialog, NumberEditsTakeDigitsAndBackspaceOnly)
+{
+    const TKeyCase cases[] = {
+        {"digit", Qt::Key_7, Qt::NoModifier, "7", true, "172", 2},
+        {"keypad digit", Qt::Key_0, Qt::KeypadModifier, "0", true, "102", 2},
+        {"backspace", Qt::Key_Backspace, Qt::NoModifier, "", true, "2", 0},
+        {"letter", Qt::Key_A, Qt::NoModifier, "a", false, "12", 1},
+        {"minus", Qt::Key_Minus, Qt::NoModifier, "-", false, "12", 1},
+        {"left arrow", Qt::Key_Left, Qt::NoModifier, "", false, "12", 1},
+        {"right arrow", Qt::Key_Right, Qt::NoModifier, "", false, "12", 1},
+        {"delete", Qt::Key_Delete, Qt::NoModifier, "", false, "12", 1},
+        {"keypad delete", Qt::Key_Delete, Qt::KeypadModifier, "", false, "12", 1},
+        {"return", Qt::Key_Return, Qt::NoModifier, "\r", false, "12", 1},
+    };
+    Dialog->show();
+    for (QLineEdit* edit : {Dialog->edtBeforeAfterFail, Dialog->edtFrames}) {
+        for (const TKeyCase& c : cases) {
+            edit->setText("12");
+            edit->setCursorPosition(1);
+            SendKey(edit, c.Key, c.Modifiers, c.Text);
+            EXPECT_EQ(edit->text().toStdString(), c.TextAfter) << c.Name;
+            EXPECT_EQ(edit->cursorPosition(), c.CursorAfter) << c.Name;
+            EXPECT_EQ(SaveEditKeyPasses(c.Key), c.Passes) << c.Name;
+        }
+    }
+    EXPECT_TRUE(SaveEditKeyPasses(Qt::Key_Tab));
+    EXPECT_FALSE(SaveEditKeyPasses(Qt::Key_Space));
+    EXPECT_TRUE(Dialog->isVisible()); // Return in an edit does not press the default button
+}
+
+struct TSaveCase {
+    TTestType TestType;
+    TVXPImageDensity Images;
+    std::set<std::string> Written;
+};
+
+TEST_F(SaveResultsDialog, WritesEveryStreamUnderTheChosenNameAndCloses)
+{
+    const TSaveCase cases[] = {
+        {ttNone, piSomeImages, {"out.vxr", "out.vxp", "out.vxm"}},
+        {ttNone, piNoImages, {"out.vxr"}},
+        {ttCentreCutout, piAllImages,
+            {"out.vxr", "out.vxp", "out.vxm", "out_cco.vxr", "out_cco.vxp", "out_cco.vxm"}},
+        {ttCentreCutout, piNoImages, {"out.vxr", "out_cco.vxr"}},
+        {tt3DS, piNoImages, {"out_left.vxr", "out_right.vxr", "out_bottom.vxr"}},
+    };
+    for (const TSaveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "test type " << int(c.TestType) << ", images " << int(c.Images));
+        for (const auto& entry : std::filesystem::directory_iterator(TargetFolder.Path()))
+            std::filesystem::remove(entry.path());
+        Load(c.TestType);
+        ChooseImages(c.Images);
+        SaveAs("out.vxr");
+        EXPECT_TRUE(Prompter.Boxes.empty());
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(Dialog->height(), 228); // grown to show the progress bar
+        EXPECT_EQ(Dialog->InitialDir(), TargetFolder.Path().string());
+        EXPECT_EQ(FolderListing(TargetFolder.Path()), c.Written);
+        for (size_t i = 0; i < Set.size(); ++i) {
+            const TSavedStream saved = ReadSavedStream(
+                TargetFolder.File("out" + ResultsFileSuffix(c.TestType, int32_t(i)) + ".vxr"));
+            ASSERT_TRUE(saved.Opened);
+            EXPECT_EQ(saved.Frames, 30);
+            EXPECT_EQ(saved.Luminances, std::set<int16_t>{Set[i]->GetFrame(0)->Luminance});
+            EXPECT_EQ(saved.FramesWithPictures > 0, c.Images == piAllImages);
+        }
+    }
+}
+
+TEST_F(SaveResultsDialog, DecliningToReplaceAnExistingSiblingWritesNothing)
+{
+    Load(ttCentreCutout);
+    std::ofstream(TargetFolder.File("out_cco.vxp")) << "kept";
+    Prompter.QuestionAnswers.push_back(false);
+    SaveAs("out.vxr");
+    ASSERT_EQ(Prompter.Boxes.size(), 2u);
+    EXPECT_EQ(Prompter.Boxes[0].Kind, "question");
+    EXPECT_EQ(Prompter.Boxes[0].Text, "out_cco.vxp already exists. Do you want to replace it?");
+    EXPECT_EQ(Prompter.ErrorTexts(), std::vector<std::string>{"Error creating autosave results file."});
+    EXPECT_EQ(FolderListing(TargetFolder.Path()), std::set<std::string>{"out_cco.vxp"});
+    EXPECT_EQ(FileText(TargetFolder.File("out_cco.vxp")), "kept");
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_TRUE(Dialog->btnSaveAs->isEnabled());
+}
+
+TEST_F(SaveResultsDialog, ATargetThatIsAFileOfTheOpenSetIsRefused)
+{
+    Load(ttCentreCutout);
+    const std::string source = SourceFolder.File("clip_cco.vxr");
+    const std::string before = FileText(source);
+    Prompter.FileAnswers.push_back(SourceFolder.File("clip.vxr"));
+    Dialog->btnSaveAs->click();
+    EXPECT_EQ(Prompter.ErrorTexts(),
+        std::vector<std::string>{
+            "clip.vxr belongs to the result set being saved. Please choose another name."});
+    EXPECT_EQ(FileText(source), before);
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+TEST_F(SaveResultsDialog, OneFailingStreamOfTwoIsReportedWithEveryThreadsText)
+{
+    Load(ttCentreCutout);
+    ChooseImages(piNoImages);
+    // The second stream's results file cannot be created: a folder that is not empty has its name.
+    std::filesystem::create_directories(TargetFolder.File("out_cco.vxr"));
+    std::ofstream(TargetFolder.File("out_cco.vxr/keep")) << "x";
+    Prompter.QuestionAnswers.push_back(true);
+    SaveAs("out.vxr");
+    EXPECT_EQ(
+        Prompter.ErrorTexts(), std::vector<std::string>{"Error(s) whilst saving: . " + CreateError + ". "});
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->Saving());
+}
+
+TEST_F(SaveResultsDialog, EscapeDuringASaveClosesOnlyOnceItHasEnded)
+{
+    Load(ttNone);
+    Dialog->SetThreadWaits({20ms, 1ms});
+    bool visibleAfterEscape = false;
+    QTimer::singleShot(0, Dialog.get(), [&] {
+        SendKey(Dialog->edtBeforeAfterFail, Qt::Key_Escape);
+        visibleAfterEscape = Dialog->isVisible() && Dialog->Saving();
+    });
+    SaveAs("out.vxr");
+    EXPECT_TRUE(visibleAfterEscape);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_TRUE(Prompter.Boxes.empty());
+    EXPECT_EQ(ReadSavedStream(TargetFolder.File("out.vxr")).Frames, 30); // the save went on to its end
+}
+
+TEST_F(SaveResultsDialog, CancelDuringASaveStopsItAndCloses)
+{
+    Load(ttNone);
+    Dialog->SetThreadWaits({200ms, 1ms});
+    QTimer::singleShot(0, Dialog.get(), [&] { Dialog->btnCancel->click(); });
+    SaveAs("out.vxr");
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->Saving());
+    EXPECT_TRUE(Prompter.Boxes.empty());
+    EXPECT_TRUE(FolderListing(TargetFolder.Path()).empty()); // stopped before it took its source
+}
+
+TEST_F(SaveResultsDialog, CancelOrEscapeBeforeSavingClosesAtOnce)
+{
+    Load(ttNone);
+    Dialog->btnCancel->click();
+    EXPECT_FALSE(Dialog->isVisible());
+    Dialog->show();
+    SendKey(Dialog->edtBeforeAfterFail, Qt::Key_Escape);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_TRUE(Prompter.Dialogs.empty());
+}
+
+TEST_F(SaveResultsDialog, TheFileDialogAsksForAResultsFileInTheLastFolder)
+{
+    Load(ttNone);
+    Dialog->SetInitialDir("/somewhere");
+    Dialog->btnSaveAs->click(); // cancelled: no answer queued
+    ASSERT_EQ(Prompter.Dialogs.size(), 1u);
+    EXPECT_EQ(Prompter.Dialogs[0].Kind, TFileDialogSettings::fdSave);
+    EXPECT_EQ(Prompter.Dialogs[0].Title, "Save results as...");
+    EXPECT_EQ(Prompter.Dialogs[0].Filter, "KorvanZeb Results Files|*.vxr");
+    EXPECT_EQ(Prompter.Dialogs[0].InitialDir, "/somewhere");
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+class SaveResultsCommands : public TMainWindowTest, public ::testing::Test {
+protected:
+    // Plays the user's part in the dialog: saves as `name` in the target folder.
+    void SaveThroughTheDialogAs(const std::string& name)
+    {
+        Prompter->FileAnswers.push_back(Target.File(name));
+        Prompter->OnDialog = [](QDialog& dialog) {
+            auto& save = dynamic_cast<TfrmSaveResults&>(dialog);
+            save.SetThreadWaits(FastWaits);
+            save.btnSaveAsClick();
+            return int(QDialog::Rejected);
+        };
+    }
+
+    void Open(const std::string& path)
+    {
+        Prompter->FileAnswers.push_back(path);
+        Window->OpenResults();
+    }
+
+    TTempDirectory Target;
+};
+
+TEST_F(SaveResultsCommands, SaveSelectionWithoutMarksSavesTheWholeSet)
+{
+    Open(Write("clip.vxr", FixtureSet(40)));
+    SaveThroughTheDialogAs("all.vxr");
+    Window->mitmSaveSelectionClick();
+    EXPECT_EQ(Prompter->DialogsShown, std::vector<std::string>{"Save Results As..."});
+    EXPECT_EQ(ReadSavedStream(Target.File("all.vxr")).Frames, 40);
+    EXPECT_EQ(Window->SaveResultsInitialDir, Target.Path().string());
+}
+
+TEST_F(SaveResultsCommands, SaveSelectionSavesTheMarkedSection)
+{
+    Open(Write("clip.vxr", FixtureSet(40)));
+    Window->CurrentController()->SetMarkedStart(5);
+    Window->CurrentController()->SetMarkedEnd(14);
+    SaveThroughTheDialogAs("part.vxr");
+    Window->mitmSaveSelectionClick();
+    EXPECT_EQ(ReadSavedStream(Target.File("part.vxr")).Frames, 10);
+    // Save Results As ignores the marks.
+    SaveThroughTheDialogAs("whole.vxr");
+    Window->mitmSaveResultsAsClick();
+    EXPECT_EQ(ReadSavedStream(Target.File("whole.vxr")).Frames, 40);
+}
+
+TEST_F(SaveResultsCommands, WithoutResultsThereIsNoDialog)
+{
+    Window->mitmSaveResultsAsClick();
+    Window->mitmSaveSelectionClick();
+    EXPECT_TRUE(Prompter->DialogsShown.empty());
+    ASSERT_EQ(Prompter->Boxes.size(), 2u);
+    EXPECT_EQ(Prompter->Boxes[0].Text, "There are no results currently loaded.");
+}
+
+TEST_F(SaveResultsCommands, AMultiStreamSetWithAStreamMissingIsRefused)
+{
+    for (const char* suffix : {"_left", "_bottom"}) {
+        TFixtureResultsFile file = FixtureSet(20);
+        file.Header.TestType = tt3DS;
+        Write(std::string("clip") + suffix + ".vxr", file);
+    }
+    Open(Folder.File("clip_left.vxr"));
+    ASSERT_EQ(Window->Controller(1), nullptr);
+    Window->mitmSaveResultsAsClick();
+    EXPECT_TRUE(Prompter->DialogsShown.empty());
+    EXPECT_EQ(Prompter->ErrorTexts(),
+        std::vector<std::string>{
+            "Not every stream of this result set is loaded, so the set cannot be saved."});
+}
+
+} // namespace

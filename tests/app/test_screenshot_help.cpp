@@ -1,0 +1,100 @@
+// Screenshots, the help page and the information dialogs, driven through the real main window with the
+// scripted prompter.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fstream>
+
+#include "app/DataFiles.h"
+#include "app/Toaster.h"
+#include "settings/Languages.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+namespace {
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+class ScreenshotHelpTest : public TMainWindowTest, public ::testing::Test {};
+
+} // namespace
+
+TEST_F(ScreenshotHelpTest, ScreenshotIsAnRgbPngOfTheWindowsSizeAndGetsItsExtension)
+{
+    Window->show();
+    Prompter->FileAnswers.push_back(Folder.File("shot"));
+    Window->mitmScreenshotClick();
+
+    const std::string png = ReadFile(Folder.File("shot.png"));
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian32(png, 16), uint32_t(Window->width()));
+    EXPECT_EQ(BigEndian32(png, 20), uint32_t(Window->height()));
+    EXPECT_EQ(int(png[24]), 8); // bits per sample
+    EXPECT_EQ(int(png[25]), 2); // RGB, no alpha, not indexed
+    EXPECT_EQ(Window->Toaster().QueuedCount(), 1u);
+    EXPECT_EQ(Prompter->Dialogs.back().Title, "Save Screenshot");
+}
+
+TEST_F(ScreenshotHelpTest, DecliningToReplaceKeepsTheFileAndToastsNothing)
+{
+    const std::string name = Folder.File("shot.png");
+    std::ofstream(name) << "old";
+    Prompter->FileAnswers.push_back(name);
+    Prompter->QuestionAnswers.push_back(false);
+    Window->mitmScreenshotClick();
+
+    EXPECT_EQ(ReadFile(name), "old");
+    EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
+    ASSERT_EQ(Prompter->Boxes.size(), 1u);
+    EXPECT_EQ(Prompter->Boxes[0].Text, "shot.png already exists. Do you want to replace it?");
+}
+
+TEST_F(ScreenshotHelpTest, UnwritableTargetGivesAnErrorInsteadOfSaved)
+{
+    Prompter->FileAnswers.push_back(Folder.File("missing-folder/shot.png"));
+    Window->mitmScreenshotClick();
+    EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
+    ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+}
+
+TEST_F(ScreenshotHelpTest, HelpPageOpensWhenInstalledAndOtherwiseSaysSo)
+{
+    const std::string programDirectory = ProgramDirectory();
+    OverrideProgramDirectory(Folder.File("program"));
+    Window->mitmOpenHelpClick();
+    if (!std::filesystem::exists(std::string(InstalledDataFolder) + "/index.html")) {
+        EXPECT_TRUE(Prompter->Urls.empty());
+        ASSERT_EQ(Prompter->Boxes.size(), 1u);
+        EXPECT_EQ(Prompter->Boxes[0].Kind, "information");
+        EXPECT_EQ(Prompter->Boxes[0].Text, "The help files are not installed. Reinstalling the Viewer may help.");
+    }
+
+    std::filesystem::create_directories(Folder.File("program/data"));
+    std::ofstream(Folder.File("program/data/index.html")) << "<html></html>";
+    Prompter->Boxes.clear();
+    Window->mitmOpenHelpClick();
+    EXPECT_TRUE(Prompter->Boxes.empty());
+    ASSERT_FALSE(Prompter->Urls.empty());
+    EXPECT_EQ(Prompter->Urls.back(), Folder.File("program/data/index.html"));
+    OverrideProgramDirectory(programDirectory);
+}
+
+TEST_F(ScreenshotHelpTest, InformationDialogsNeedAResultSetButAboutDoesNot)
+{
+    Window->mitmClipInformationClick();
+    Window->mitmCASValuesClick();
+    EXPECT_TRUE(Prompter->DialogsShown.empty());
+    Window->mitmAboutClick();
+    EXPECT_EQ(Prompter->DialogsShown, std::vector<std::string>{"About"});
+}

@@ -1,0 +1,168 @@
+// The Japanese translation is complete: every text the started program registers has a finished entry
+// in languages/KzebViewer.jp.po that keeps its Format placeholders and its accelerator, and the file
+// holds no entry for a text that no longer exists; every entry of the Qt texts file (lclstrconsts.jp.po)
+// is finished too.
+#include "settings/PoFile.h"
+#include "settings/ResourceStrings.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+#include <gettext-po.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string JapaneseFile = std::string(KZEB_SOURCE_DIR) + "/languages/KzebViewer.jp.po";
+const std::string JapaneseToolkitFile = std::string(KZEB_SOURCE_DIR) + "/languages/lclstrconsts.jp.po";
+
+struct TPoEntry {
+    std::string English;
+    std::string Translation;
+    bool Fuzzy = false;
+    std::vector<std::string> References;
+};
+
+std::vector<std::string> PoErrors;
+
+void RecordError(
+    int, po_message_t, const char* fileName, std::size_t line, std::size_t, int, const char* text)
+{
+    PoErrors.push_back(std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ": " + text);
+}
+
+void RecordError2(int severity, po_message_t, const char* fileName, std::size_t line, std::size_t column,
+    int multiline, const char* text, po_message_t, const char*, std::size_t, std::size_t, int, const char*)
+{
+    RecordError(severity, nullptr, fileName, line, column, multiline, text);
+}
+
+// Every entry of a .po file except the header and obsolete ones, with its "#:" references in lower
+// case (as the program compares identifiers).
+std::vector<TPoEntry> ReadEntries(const std::string& fileName)
+{
+    static const po_xerror_handler handler{RecordError, RecordError2};
+    std::vector<TPoEntry> entries;
+    po_file_t file = po_file_read(fileName.c_str(), &handler);
+    if (file == nullptr)
+        return entries;
+    po_message_iterator_t messages = po_message_iterator(file, nullptr);
+    while (po_message_t message = po_next_message(messages)) {
+        if (*po_message_msgid(message) == '\0' || po_message_is_obsolete(message))
+            continue;
+        TPoEntry& entry = entries.emplace_back(TPoEntry{
+            po_message_msgid(message), po_message_msgstr(message), po_message_is_fuzzy(message) != 0, {}});
+        for (int i = 0; po_filepos_t reference = po_message_filepos(message, i); ++i)
+            entry.References.push_back(LowerCaseIdentifier(po_filepos_file(reference)));
+    }
+    po_message_iterator_free(messages);
+    po_file_free(file);
+    return entries;
+}
+
+// The placeholders of a text, sorted (a translation may reorder them): Format's (%s, %d, %.2f, %0:s, %%)
+// in our texts, Qt's (%1) in the toolkit's.
+std::vector<std::string> Placeholders(const std::string& text)
+{
+    static const std::regex placeholder(
+        R"(%(%|[0-9*]*:?-?[0-9*]*(\.[0-9*]+)?[dDuUeEfFgGnNmMpPsSxX]|[0-9]+))");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator();
+         ++it)
+        found.push_back(it->str());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// How many accelerator marks a caption carries ("&&" is a literal ampersand).
+std::size_t Accelerators(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '&')
+            ++i;
+        else
+            ++count;
+    }
+    return count;
+}
+
+// Why an entry cannot stand for its English text; empty when it can.
+std::string EntryProblem(const TPoEntry& entry, const std::string& english)
+{
+    if (entry.English != english)
+        return "the entry's msgid is \"" + entry.English + "\"";
+    if (entry.Translation.empty() || entry.Fuzzy)
+        return "not translated";
+    if (Placeholders(entry.Translation) != Placeholders(english))
+        return "placeholders differ";
+    if (Accelerators(entry.Translation) != Accelerators(english))
+        return "accelerators differ";
+    return "";
+}
+
+class TranslationCompleteness : public TMainWindowTest, public ::testing::Test {
+protected:
+    static std::vector<TPoEntry> Read(const std::string& fileName)
+    {
+        PoErrors.clear();
+        std::vector<TPoEntry> entries = ReadEntries(fileName);
+        EXPECT_TRUE(PoErrors.empty()) << ::testing::PrintToString(PoErrors);
+        EXPECT_FALSE(entries.empty()) << fileName;
+        return entries;
+    }
+
+    const std::vector<TPoEntry> Entries = Read(JapaneseFile);
+};
+
+TEST_F(TranslationCompleteness, EveryRegisteredTextHasAFinishedJapaneseEntry)
+{
+    std::map<std::string, const TPoEntry*> byIdentifier;
+    for (const TPoEntry& entry : Entries)
+        for (const std::string& identifier : entry.References)
+            byIdentifier.emplace(identifier, &entry);
+    ASSERT_FALSE(RegisteredResourceStrings().empty());
+    std::string problems;
+    for (const TResourceString* text : RegisteredResourceStrings()) {
+        const auto found = byIdentifier.find(text->Identifier());
+        const std::string problem =
+            found == byIdentifier.end() ? "no entry" : EntryProblem(*found->second, text->English());
+        if (!problem.empty())
+            problems += "\n  " + text->Identifier() + " \"" + text->English() + "\": " + problem;
+    }
+    EXPECT_TRUE(problems.empty()) << JapaneseFile << ":" << problems;
+}
+
+TEST_F(TranslationCompleteness, EveryEntryNamesARegisteredText)
+{
+    std::set<std::string> registered;
+    for (const TResourceString* text : RegisteredResourceStrings())
+        registered.insert(text->Identifier());
+    std::string stale;
+    for (const TPoEntry& entry : Entries)
+        for (const std::string& identifier : entry.References)
+            if (!registered.contains(identifier))
+                stale += "\n  " + identifier + " \"" + entry.English + "\"";
+    EXPECT_TRUE(stale.empty()) << JapaneseFile
+                               << " holds entries for texts the program no longer has:" << stale;
+}
+
+TEST_F(TranslationCompleteness, EveryEntryOfTheToolkitFileIsFinished)
+{
+    std::string problems;
+    for (const TPoEntry& entry : Read(JapaneseToolkitFile))
+        if (const std::string problem = EntryProblem(entry, entry.English); !problem.empty())
+            problems += "\n  \"" + entry.English + "\": " + problem;
+    EXPECT_TRUE(problems.empty()) << JapaneseToolkitFile << ":" << problems;
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// The overall grid: the title's byte shortening, one verdict over one to three streams with the
+// first stream's suffix and colour, the stream columns for one, two and three streams, the per-stream
+// rows, and the empty grid.
+#include "views/ZebOverallInformationGrid.h"
+
+#include "InformationGridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColour ValueTan = MakeColour(240, 210, 180);
+constexpr TColour Green = MakeColour(60, 224, 60);
+constexpr TColour Orange = MakeColour(255, 128, 0);
+constexpr TColour Yellow = MakeColour(255, 255, 0);
+constexpr TColour Red = MakeColour(255, 0, 0);
+
+TEST(TitleBytes, LongNamesKeepTenBytesInFrontAndElevenBehind)
+{
+    const struct {
+        std::string Name;
+        std::string Shown;
+    } cases[] = {
+        {"abcdefghij0123456789KLMNO", "abcdefghij...456789KLMNO"}, // 25 bytes
+        {"abcdefghij0123456789", "abcdefghij0123456789"},          // 20 bytes: whole
+        {"abcdefghij0123456789K", "abcdefghij...0123456789K"},     // 21 bytes: the last 11
+        {"abcdefghi\xC3\xA9"
+         "0123456789xyz",
+            "abcdefghi...23456789xyz"}, // "é" across the front cut: a tie, cut before
+        {"abcdefgh\xE2\x82\xAC"
+         "0123456789xyz",
+            "abcdefgh\xE2\x82\xAC...23456789xyz"}, // "€" ends 1 byte after the cut
+        {"0123456789abcdefghij\xC3\xA9"
+         "klmnopqrst",
+            "0123456789...klmnopqrst"},                          // "é" across the back cut: a tie, cut after
+        {"  abcdefgh 0123456789 xyz   ", "abcdefgh...6789 xyz"}, // blanks trimmed at both ends of both halves
+        {"abcdefghi\t0123456789xyz\n", "abcdefghi...3456789xyz"}, // control characters too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortenTitleToBytes(c.Name), c.Shown) << c.Name;
+}
+
+class ZebOverallGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { Grid.resize(360, 260); }
+
+    std::vector<std::string> Texts(int row)
+    {
+        std::vector<std::string> texts;
+        for (const TGridCell& cell : ValueCells(Grid, row))
+            texts.push_back(cell.Text);
+        return texts;
+    }
+
+    TQtApplicationUser QtApplication;
+    TZebOverallInformationGrid Grid;
+};
+
+enum TVerdict {
+    Pass,
+    Caution,
+    Fail
+};
+
+// A stream of 100 frames with the given verdict; frame total 200 when partial.
+TFixtureResultsFile StreamFile(TVerdict verdict, bool partial = false)
+{
+    TFixtureResultsFile file = GridSetFile(100, partial ? 200 : 100);
+    if (verdict == Caution)
+        file.Records[40].Spatial = 4;
+    if (verdict == Fail)
+        file.Records[40].Luminance = 8;
+    return file;
+}
+
+struct TStreamsCase {
+    std::vector<TVerdict> Verdicts;
+    bool FirstPartial;
+    bool FirstMarked;
+    std::string Text;
+    TColour Fill;
+};
+
+class ZebOverallVerdictTest : public ZebOverallGridTest,
+                              public ::testing::WithParamInterface<TStreamsCase> { };
+
+TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreamsWithTheFirstStreamsSuffix)
+{
+    const TStreamsCase c = GetParam();
+    std::vector<std::unique_ptr<TGridSetFixture>> streams;
+    for (size_t k = 0; k < c.Verdicts.size(); ++k) {
+        // The later streams are partial whenever the first is not: only the first one counts.
+        const bool partial = k == 0 ? c.FirstPartial : !c.FirstPartial;
+        streams.push_back(std::make_unique<TGridSetFixture>(
+            StreamFile(c.Verdicts[k], partial), "s" + std::to_string(k) + ".vxr", int32_t(k)));
+        TZebController& stream = *streams.back()->get();
+        stream.SetState(zebsViewing);
+        stream.SetCautionsEnabled(true);
+        if (k == 0 && c.FirstMarked) {
+            stream.SetMarkedStart(10);
+            stream.SetMarkedEnd(60);
+        }
+        Grid.AddController(&stream);
+    }
+    const QImage image = RenderGrid(Grid);
+    const TGridCell verdict = ValueCells(Grid, 6).at(0);
+    EXPECT_EQ(verdict.Text, c.Text);
+    EXPECT_EQ(verdict.Fill, c.Fill);
+    EXPECT_EQ(CellFillPixel(image, verdict), c.Fill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ZebOverallVerdictTest,
+    ::testing::Values(TStreamsCase{{Pass}, false, false, "PASS", Green},
+        TStreamsCase{{Caution}, false, false, "CAUTION", Orange},
+        TStreamsCase{{Fail}, false, false, "FAIL", Red},
+        TStreamsCase{{Pass, Fail}, false, false, "FAIL", Red},
+        TStreamsCase{{Caution, Pass}, false, false, "CAUTION", Orange},
+        TStreamsCase{{Pass, Pass, Caution}, false, false, "CAUTION", Orange},
+        TStreamsCase{{Pass, Caution, Fail}, false, false, "FAIL", Red},
+        TStreamsCase{{Pass, Pass, Pass}, false, false, "PASS", Green},
+        TStreamsCase{{Pass, Pass}, true, false, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{Pass, Fail}, true, false, "FAIL (PARTIAL RESULTS)", Red},
+        TStreamsCase{{Pass, Caution, Pass}, false, true, "CAUTION (Marked Section)", Yellow},
+        TStreamsCase{{Pass, Fail, Pass}, false, true, "FAIL (Marked Section)", Red}));
+
+struct TColumnsCase {
+    int Streams;
+    std::vector<std::pair<int, int>> Cells; // x, width
+};
+
+class ZebOverallColumnsTest : public ZebOverallGridTest,
+                              public ::testing::WithParamInterface<TColumnsCase> { };
+
+TEST_P(ZebOverallColumnsTest, OneColumnPerStream)
+{
+    const TColumnsCase c = GetParam();
+    std::vector<std::unique_ptr<TGridSetFixture>> streams;
+    for (int k = 0; k < c.Streams; ++k) {
+        streams.push_back(
+            std::make_unique<TGridSetFixture>(GridSetFile(10), "s" + std::to_string(k) + ".vxr", k));
+        Grid.AddController(streams.back()->get());
+    }
+    RenderGrid(Grid);
+    for (int row = 0; row <= 6; ++row) {
+        const std::vector<TGridCell> values = ValueCells(Grid, row);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(std::tuple(values[0].X, values[0].W), std::tuple(181, 175));
+    }
+    for (int row = 7; row <= 11; ++row) {
+        const std::vector<TGridCell> values = ValueCells(Grid, row);
+        ASSERT_EQ(values.size(), c.Cells.size()) << row;
+        for (size_t k = 0; k < values.size(); ++k) {
+            EXPECT_EQ(std::pair(values[k].X, values[k].W), c.Cells[k]) << row << " " << k;
+            EXPECT_EQ(values[k].Fill, ValueTan);
+        }
+        // The label comes after the row's stream cells.
+        EXPECT_EQ(RowCells(Grid, row).back().X, 1);
+    }
+}
+
+// W = 360, value column from x 181: C = 60 for one stream, round(360/4 - 2) = 88 for two,
+// round(360/6 - 3) = 57 for three (the third one takes what is left: round(360 - 180 - 114 - 5)).
+INSTANTIATE_TEST_SUITE_P(Layouts, ZebOverallColumnsTest,
+    ::testing::Values(TColumnsCase{1, {{181, 58}}}, TColumnsCase{2, {{181, 86}, {269, 86}}},
+        TColumnsCase{3, {{181, 55}, {238, 55}, {295, 61}}}));
+
+TEST_F(ZebOverallGridTest, StreamRowsAreRedSpatialLuminanceExtended)
+{
+    TFixtureResultsFile first = GridSetFile(50);
+    first.Records[1].Red = 6;
+    first.Records[2].Spatial = 7;
+    first.Records[3].Spatial = 5;
+    for (int i = 10; i < 13; ++i)
+        first.Records[i].Luminance = 9;
+    for (int i = 20; i < 24; ++i)
+        first.Records[i].Extended = 1;
+    first.Records[30].Red = 4; // CAUTION: not counted
+    TGridSetFixture one(first, "first-stream.vxr", 0);
+    TFixtureResultsFile second = GridSetFile(50);
+    second.Records[5].Luminance = 5;
+    TGridSetFixture two(second, "second-stream.vxr", 1);
+    one->SetTabTitle("Left");
+    two->SetTabTitle("Right");
+    Grid.AddController(one.get());
+    Grid.AddController(two.get());
+    RenderGrid(Grid);
+    EXPECT_EQ(LabelCell(RowCells(Grid, 8)).Text, "Red Flash");
+    EXPECT_EQ(LabelCell(RowCells(Grid, 10)).Text, "Luminance Flash");
+    EXPECT_EQ(Texts(7), (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(Texts(8), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(Texts(9), (std::vector<std::string>{"2", "0"}));
+    EXPECT_EQ(Texts(10), (std::vector<std::string>{"3", "1"}));
+    EXPECT_EQ(Texts(11), (std::vector<std::string>{"4", "0"}));
+    EXPECT_EQ(Texts(2), (std::vector<std::string>{"first-stream.vxr"}));
+}
+
+TEST_F(ZebOverallGridTest, EmptyGridDrawsOnlyItsBackground)
+{
+    RenderGrid(Grid);
+    EXPECT_TRUE(Grid.PaintedCells().empty());
+    TGridSetFixture set(GridSetFile(10));
+    Grid.AddController(set.get());
+    RenderGrid(Grid);
+    EXPECT_FALSE(Grid.PaintedCells().empty());
+    Grid.Clear();
+    const QImage image = RenderGrid(Grid);
+    EXPECT_TRUE(Grid.PaintedCells().empty());
+    EXPECT_EQ(PixelAt(image, 100, 10), PixelAt(image, 0, 0));
+}
+
+TEST_F(ZebOverallGridTest, AtMostThreeStreams)
+{
+    TGridSetFixture set(GridSetFile(10));
+    for (int k = 0; k < 5; ++k)
+        Grid.AddController(set.get());
+    EXPECT_EQ(Grid.Controllers().size(), 3u);
+}
+
+TEST_F(ZebOverallGridTest, AnotherFirstStreamOrAnEmptyOneShowsTheDefaults)
+{
+    TFixtureResultsFile failing = GridSetFile(50);
+    failing.Records[5].Red = 9;
+    TGridSetFixture first(failing, "first.vxr");
+    Grid.AddController(first.get());
+    RenderGrid(Grid);
+    ASSERT_EQ(ValueCells(Grid, 6).at(0).Text, "FAIL");
+    TGridSetFixture empty(GridSetFile(0), "empty.vxr");
+    Grid.Clear();
+    Grid.AddController(empty.get());
+    RenderGrid(Grid);
+    EXPECT_EQ(ValueCells(Grid, 6).at(0).Text, "N/A");
+    EXPECT_EQ(Texts(8), (std::vector<std::string>{"0"}));
+    EXPECT_FALSE(Grid.IsFail());
+}
+
+} // namespace
