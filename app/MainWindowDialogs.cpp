@@ -4,14 +4,14 @@
 
 #include <QApplication>
 
+#include "app/DataFiles.h"
+#include "app/MainTexts.h"
+#include "app/SessionFile.h"
 #include "app/forms/AboutForm.h"
 #include "app/forms/CASValuesForm.h"
 #include "app/forms/KeyboardShortcutsForm.h"
 #include "app/forms/MaterialDescriptionForm.h"
 #include "app/forms/SaveResultsForm.h"
-#include "app/DataFiles.h"
-#include "app/MainTexts.h"
-#include "app/SessionFile.h"
 
 void TfrmMain::mitmSaveResultsAsClick()
 {
@@ -71,17 +71,16 @@ void TfrmMain::mitmLoadDefaultsClick()
 }
 void TfrmMain::mitmAboutClick()
 {
-    TAboutForm dialog(this, [this](const std::string& Credits) {
-        FPrompter->InformationBox(rsApplicationTitle, Credits);
-    });
+    TAboutForm dialog(
+        this, [this](const std::string& Credits) { FPrompter->InformationBox(rsApplicationTitle, Credits); });
     // Pending paints and the like, but no input that could start another command meanwhile.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dialog.Prepare();
     FPrompter->ExecDialog(dialog);
 }
 
-void TfrmMain::mitmEnglishClick() {}
-void TfrmMain::mitmJapaneseClick() {}
+void TfrmMain::mitmEnglishClick() { }
+void TfrmMain::mitmJapaneseClick() { }
 
 // A missing or damaged session file leaves the factory keys; closing the window writes a sound one.
 void TfrmMain::RestoreSession()

@@ -18,8 +18,8 @@ TResourceString rsSaveScreenshot{"main.rssavescreenshot", "Save Screenshot"};
 TResourceString rsPngImagesFilter{"main.rspngimages", "PNG images|*.png"};
 TResourceString rsAlreadyExists{"main.rsalreadyexists", "%s already exists. Do you want to replace it?"};
 TResourceString rsSaved{"main.rssaved", "Saved"};
-TResourceString rsHelpNotInstalled{"main.rshelpnotinstalled",
-                                   "The help files are not installed. Reinstalling the %s may help."};
+TResourceString rsHelpNotInstalled{
+    "main.rshelpnotinstalled", "The help files are not installed. Reinstalling the %s may help."};
 TResourceString rsViewer{"main.rsviewer", "Viewer"};
 
 constexpr auto ScreenshotSettleTime = std::chrono::milliseconds(200);
@@ -38,8 +38,7 @@ void TfrmMain::mitmScreenshotClick()
     std::error_code ignored;
     if (std::filesystem::exists(fileName, ignored) &&
         !FPrompter->QuestionBox(rsApplicationTitle,
-                                PascalFormat(rsAlreadyExists.Text(),
-                                             {std::filesystem::path(fileName).filename().string()})))
+            PascalFormat(rsAlreadyExists.Text(), {std::filesystem::path(fileName).filename().string()})))
         return;
 
     // Let the closed dialog disappear and the window repaint (real time: the desktop has to catch up); no
@@ -73,7 +72,8 @@ void TfrmMain::OpenHelp()
 {
     const std::string helpPage = FindDataFile("index.html");
     if (helpPage.empty()) {
-        FPrompter->InformationBox(rsApplicationTitle, PascalFormat(rsHelpNotInstalled.Text(), {rsViewer.Text()}));
+        FPrompter->InformationBox(
+            rsApplicationTitle, PascalFormat(rsHelpNotInstalled.Text(), {rsViewer.Text()}));
         return;
     }
     FPrompter->OpenUrl(helpPage);

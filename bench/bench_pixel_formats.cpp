@@ -28,6 +28,7 @@ BENCHMARK_CAPTURE(BM_Convert, YUYV, &YUYVToRGB24, uint8_t(pfYUYV))->Unit(benchma
 BENCHMARK_CAPTURE(BM_Convert, UYVY, &UYVYToRGB24, uint8_t(pfUYVY))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, YV12, &YUV420PlanarToRGB24, uint8_t(pfYV12))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, I420, &YUV420PlanarToRGB24, uint8_t(pfI420))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, YUV422P, &YUV422PlanarToRGB24, uint8_t(pfYUV422P))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, YUV422P, &YUV422PlanarToRGB24, uint8_t(pfYUV422P))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

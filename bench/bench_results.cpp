@@ -84,7 +84,7 @@ void BM_FrameToTimeCode2997(benchmark::State& state)
 {
     TTimeCodeUtils utils;
     utils.SetMode(TCM_2997);
-    utils.FrameToTimeCode(0);  // builds the table
+    utils.FrameToTimeCode(0); // builds the table
     int32_t frame = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(utils.FrameToTimeCode(frame));

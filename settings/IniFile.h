@@ -20,7 +20,8 @@ public:
     // Reads the file when it exists; throws EIniFileError when it exists but cannot be read.
     explicit TIniFile(std::string fileName);
 
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    std::string ReadString(
+        const std::string& section, const std::string& key, const std::string& defaultValue) const;
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
     // Each rewrites the whole file (creating it when missing); throws EIniFileError when that fails.

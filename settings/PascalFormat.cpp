@@ -19,7 +19,8 @@ TResourceString rsInvalidArgIndex{"sysconst.sinvalidargindex", "Invalid argument
 {
     std::string message = text.Text();
     const auto at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, format);
+    if (at != std::string::npos)
+        message.replace(at, 2, format);
     throw EConvertError(message);
 }
 
@@ -37,7 +38,8 @@ constexpr int GuardDigits = 25;
 void IncrementDecimal(std::string& digits)
 {
     for (auto i = digits.size(); i-- > 0;) {
-        if (digits[i] == '.') continue;
+        if (digits[i] == '.')
+            continue;
         if (digits[i] != '9') {
             ++digits[i];
             return;
@@ -52,41 +54,45 @@ void IncrementDecimal(std::string& digits)
 std::string RoundDecimalText(std::string text, std::size_t kept)
 {
     std::size_t firstDropped = kept;
-    if (firstDropped < text.size() && text[firstDropped] == '.') ++firstDropped;
+    if (firstDropped < text.size() && text[firstDropped] == '.')
+        ++firstDropped;
     const bool roundUp = firstDropped < text.size() && text[firstDropped] >= '5';
     text.resize(kept);
-    if (roundUp) IncrementDecimal(text);
+    if (roundUp)
+        IncrementDecimal(text);
     return text;
 }
 
-bool AllZeroDigits(const std::string& text)
-{
-    return text.find_first_not_of("0.") == std::string::npos;
-}
+bool AllZeroDigits(const std::string& text) { return text.find_first_not_of("0.") == std::string::npos; }
 
 std::optional<std::string> NonFiniteText(double value)
 {
-    if (std::isnan(value)) return "Nan";
-    if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+    if (std::isnan(value))
+        return "Nan";
+    if (std::isinf(value))
+        return value > 0 ? "+Inf" : "-Inf";
     return std::nullopt;
 }
 
 std::string FormatFixed(double value, int decimals)
 {
-    if (auto text = NonFiniteText(value)) return *text;
+    if (auto text = NonFiniteText(value))
+        return *text;
     // Room for the 309 integer digits of the largest double, the point and the decimals with guards.
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals + GuardDigits, std::fabs(value));
     std::string digits(buffer);
     const auto point = digits.find('.');
     digits = RoundDecimalText(std::move(digits), point + (decimals > 0 ? 1 + decimals : 0));
-    if (value < 0 && !AllZeroDigits(digits)) digits.insert(digits.begin(), '-');
+    if (value < 0 && !AllZeroDigits(digits))
+        digits.insert(digits.begin(), '-');
     return digits;
 }
 
 std::string FormatExponent(double value, int significantDigits)
 {
-    if (auto text = NonFiniteText(value)) return *text;
+    if (auto text = NonFiniteText(value))
+        return *text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1 + GuardDigits, std::fabs(value));
     std::string text(buffer);
@@ -96,19 +102,24 @@ std::string FormatExponent(double value, int significantDigits)
     const std::size_t kept = significantDigits == 1 ? 1 : 1 + significantDigits;
     mantissa = RoundDecimalText(std::move(mantissa), kept);
     if (mantissa.size() > kept) { // 9.99 rounded up to 10.0: one digit more, one power of ten up
-        mantissa = significantDigits == 1 ? "1" : "1." + std::string(static_cast<std::size_t>(significantDigits - 1), '0');
+        mantissa = significantDigits == 1
+            ? "1"
+            : "1." + std::string(static_cast<std::size_t>(significantDigits - 1), '0');
         ++exponent;
     }
-    if (AllZeroDigits(mantissa)) exponent = 0;
+    if (AllZeroDigits(mantissa))
+        exponent = 0;
     std::string exponentDigits = std::to_string(std::abs(exponent));
-    if (exponentDigits.size() < MinExponentWidth) exponentDigits.insert(0, MinExponentWidth - exponentDigits.size(), '0');
+    if (exponentDigits.size() < MinExponentWidth)
+        exponentDigits.insert(0, MinExponentWidth - exponentDigits.size(), '0');
     return std::string(value < 0 ? "-" : "") + mantissa + (exponent < 0 ? "E-" : "E+") + exponentDigits;
 }
 
 // Pascal's integers are 32-bit: a negative value that fits is shown as its 32-bit two's complement.
 std::uint64_t AsUnsigned(std::int64_t value)
 {
-    if (value < 0 && value >= INT32_MIN) return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+    if (value < 0 && value >= INT32_MIN)
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
     return static_cast<std::uint64_t>(value);
 }
 
@@ -117,7 +128,8 @@ std::string PadDigits(std::string text, int minimum)
 {
     const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
     const auto digits = static_cast<int>(text.size() - sign);
-    if (minimum > digits) text.insert(sign, static_cast<std::size_t>(minimum - digits), '0');
+    if (minimum > digits)
+        text.insert(sign, static_cast<std::size_t>(minimum - digits), '0');
     return text;
 }
 
@@ -134,7 +146,11 @@ std::string Hex(std::uint64_t value)
 
 class TFormatter {
 public:
-    TFormatter(std::string_view format, std::span<const TFormatArg> args) : FFormat(format), FArgs(args) {}
+    TFormatter(std::string_view format, std::span<const TFormatArg> args)
+        : FFormat(format),
+          FArgs(args)
+    {
+    }
 
     std::string Run()
     {
@@ -147,7 +163,8 @@ public:
             }
             result += FFormat.substr(FPos, percent - FPos);
             FPos = percent + 1;
-            if (FPos >= FFormat.size()) break; // Pascal drops a lone "%" at the very end
+            if (FPos >= FFormat.size())
+                break; // Pascal drops a lone "%" at the very end
             result += Placeholder();
         }
         return result;
@@ -161,7 +178,8 @@ private:
 
     char Current() const
     {
-        if (FPos >= FFormat.size()) FormatError(rsInvalidFormat, FFormat);
+        if (FPos >= FFormat.size())
+            FormatError(rsInvalidFormat, FFormat);
         return FFormat[FPos];
     }
 
@@ -170,15 +188,18 @@ private:
     {
         if (Current() == '*') {
             ++FPos;
-            if (FNextArg >= FArgs.size()) FormatError(rsArgumentMissing, FFormat);
+            if (FNextArg >= FArgs.size())
+                FormatError(rsArgumentMissing, FFormat);
             const std::int64_t* value = FArgs[FNextArg++].AsInteger();
-            if (value == nullptr || *value < INT32_MIN || *value > INT32_MAX) FormatError(rsInvalidFormat, FFormat);
+            if (value == nullptr || *value < INT32_MIN || *value > INT32_MAX)
+                FormatError(rsInvalidFormat, FFormat);
             return static_cast<int>(*value);
         }
         std::optional<int> number;
         while (Current() >= '0' && Current() <= '9') {
             const int digit = Current() - '0';
-            if (number.value_or(0) > (INT32_MAX - digit) / 10) FormatError(rsInvalidFormat, FFormat);
+            if (number.value_or(0) > (INT32_MAX - digit) / 10)
+                FormatError(rsInvalidFormat, FFormat);
             number = number.value_or(0) * 10 + digit;
             ++FPos;
         }
@@ -187,14 +208,15 @@ private:
 
     const TFormatArg& NextArg()
     {
-        if (FNextArg >= FArgs.size()) FormatError(rsInvalidArgIndex, FFormat);
+        if (FNextArg >= FArgs.size())
+            FormatError(rsInvalidArgIndex, FFormat);
         return FArgs[FNextArg++];
     }
 
-    template <typename T>
-    const T& Require(const T* value)
+    template <typename T> const T& Require(const T* value)
     {
-        if (value == nullptr) FormatError(rsInvalidArgIndex, FFormat);
+        if (value == nullptr)
+            FormatError(rsInvalidArgIndex, FFormat);
         return *value;
     }
 
@@ -207,7 +229,8 @@ private:
         std::optional<int> number = ReadNumber();
         if (Current() == ':') {
             FNextArg = static_cast<std::size_t>(number.value_or(0)); // Pascal takes "%:s" as index 0
-            if (number && *number < 0) FormatError(rsInvalidArgIndex, FFormat);
+            if (number && *number < 0)
+                FormatError(rsInvalidArgIndex, FFormat);
             ++FPos;
             number.reset();
         }
@@ -240,7 +263,8 @@ private:
         case 'D':
             return PadDigits(std::to_string(Require(NextArg().AsInteger())), precision.value_or(0));
         case 'U':
-            return PadDigits(std::to_string(AsUnsigned(Require(NextArg().AsInteger()))), precision.value_or(0));
+            return PadDigits(
+                std::to_string(AsUnsigned(Require(NextArg().AsInteger()))), precision.value_or(0));
         case 'X':
             return PadDigits(Hex(AsUnsigned(Require(NextArg().AsInteger()))), precision.value_or(0));
         case 'F': {
@@ -249,11 +273,13 @@ private:
         }
         case 'E': {
             const int digits = precision.value_or(MaxExponentDigits);
-            return FormatExponent(Require(NextArg().AsFloat()), digits < 1 || digits > MaxExponentDigits ? MaxExponentDigits : digits);
+            return FormatExponent(Require(NextArg().AsFloat()),
+                digits < 1 || digits > MaxExponentDigits ? MaxExponentDigits : digits);
         }
         case 'S': {
             std::string text = Require(NextArg().AsText());
-            if (precision && *precision >= 0 && text.size() > static_cast<std::size_t>(*precision)) text.resize(*precision);
+            if (precision && *precision >= 0 && text.size() > static_cast<std::size_t>(*precision))
+                text.resize(*precision);
             return text;
         }
         default:

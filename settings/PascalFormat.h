@@ -31,13 +31,27 @@ public:
 class TFormatArg {
 public:
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    TFormatArg(T value) : FValue(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) TFormatArg(T value)
+        : FValue(static_cast<std::int64_t>(value))
+    {
+    }
     template <std::floating_point T>
-    TFormatArg(T value) : FValue(static_cast<double>(value)) {}
-    TFormatArg(const char* value) : FValue(std::string(value)) {}
-    TFormatArg(std::string_view value) : FValue(std::string(value)) {}
-    TFormatArg(const std::string& value) : FValue(value) {}
+    TFormatArg(T value)
+        : FValue(static_cast<double>(value))
+    {
+    }
+    TFormatArg(const char* value)
+        : FValue(std::string(value))
+    {
+    }
+    TFormatArg(std::string_view value)
+        : FValue(std::string(value))
+    {
+    }
+    TFormatArg(const std::string& value)
+        : FValue(value)
+    {
+    }
 
     const std::int64_t* AsInteger() const { return std::get_if<std::int64_t>(&FValue); }
     const double* AsFloat() const { return std::get_if<double>(&FValue); }

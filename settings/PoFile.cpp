@@ -15,11 +15,12 @@ thread_local std::jmp_buf* FatalErrorTarget = nullptr;
 
 void OnError(int severity, po_message_t, const char*, std::size_t, std::size_t, int, const char*)
 {
-    if (severity == PO_SEVERITY_FATAL_ERROR && FatalErrorTarget != nullptr) std::longjmp(*FatalErrorTarget, 1);
+    if (severity == PO_SEVERITY_FATAL_ERROR && FatalErrorTarget != nullptr)
+        std::longjmp(*FatalErrorTarget, 1);
 }
 
-void OnError2(int severity, po_message_t, const char*, std::size_t, std::size_t, int, const char*, po_message_t,
-              const char*, std::size_t, std::size_t, int, const char*)
+void OnError2(int severity, po_message_t, const char*, std::size_t, std::size_t, int, const char*,
+    po_message_t, const char*, std::size_t, std::size_t, int, const char*)
 {
     OnError(severity, nullptr, nullptr, 0, 0, 0, nullptr);
 }
@@ -32,12 +33,14 @@ po_file_t ReadPoFile(const char* fileName)
     std::jmp_buf target;
     FatalErrorTarget = &target;
     po_file_t volatile file = nullptr;
-    if (setjmp(target) == 0) file = po_file_read(fileName, &ErrorHandler);
+    if (setjmp(target) == 0)
+        file = po_file_read(fileName, &ErrorHandler);
     FatalErrorTarget = nullptr;
     return file;
 }
 
-std::string Found(const std::unordered_map<std::string, std::string>& map, const std::string& key, bool& found)
+std::string Found(
+    const std::unordered_map<std::string, std::string>& map, const std::string& key, bool& found)
 {
     const auto entry = map.find(key);
     found = entry != map.end();
@@ -49,21 +52,24 @@ std::string Found(const std::unordered_map<std::string, std::string>& map, const
 std::string LowerCaseIdentifier(std::string identifier)
 {
     std::transform(identifier.begin(), identifier.end(), identifier.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return identifier;
 }
 
 TPoFile::TPoFile(const std::string& fileName)
 {
     po_file_t file = ReadPoFile(fileName.c_str());
-    if (file == nullptr) return;
+    if (file == nullptr)
+        return;
     FLoaded = true;
     for (const char* const* domain = po_file_domains(file); *domain != nullptr; ++domain) {
         po_message_iterator_t messages = po_message_iterator(file, *domain);
         while (po_message_t message = po_next_message(messages)) {
             const std::string english = po_message_msgid(message);
-            if (english.empty() || po_message_is_obsolete(message)) continue;
-            const std::string translation = po_message_is_fuzzy(message) ? std::string() : po_message_msgstr(message);
+            if (english.empty() || po_message_is_obsolete(message))
+                continue;
+            const std::string translation =
+                po_message_is_fuzzy(message) ? std::string() : po_message_msgstr(message);
             FByEnglish.emplace(english, translation);
             for (int i = 0; po_filepos_t reference = po_message_filepos(message, i); ++i)
                 FByIdentifier.emplace(LowerCaseIdentifier(po_filepos_file(reference)), translation);
@@ -77,6 +83,7 @@ std::string TPoFile::Translate(std::string_view identifier, std::string_view eng
 {
     bool found = false;
     std::string translation = Found(FByIdentifier, LowerCaseIdentifier(std::string(identifier)), found);
-    if (!found) translation = Found(FByEnglish, std::string(english), found);
+    if (!found)
+        translation = Found(FByEnglish, std::string(english), found);
     return translation;
 }

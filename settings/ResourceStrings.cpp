@@ -10,12 +10,11 @@ std::vector<TResourceString*>& Registry()
 } // namespace
 
 TResourceString::TResourceString(const char* identifier, const char* english)
-    : FIdentifier(identifier), FEnglish(english), FText(english)
+    : FIdentifier(identifier),
+      FEnglish(english),
+      FText(english)
 {
     Registry().push_back(this);
 }
 
-const std::vector<TResourceString*>& RegisteredResourceStrings()
-{
-    return Registry();
-}
+const std::vector<TResourceString*>& RegisteredResourceStrings() { return Registry(); }

@@ -35,8 +35,7 @@ bool WriteTest(const std::string& fileName)
 }
 
 // Runs one read or write step whose failure must not stop the others.
-template <typename Step>
-void IgnoringFileErrors(Step step)
+template <typename Step> void IgnoringFileErrors(Step step)
 {
     try {
         step();
@@ -66,21 +65,16 @@ void OverrideSystemConfigDirectory(std::string directory)
     SystemDirectoryOverride() = std::move(directory);
 }
 
-std::string PerUserSettingsFileName()
-{
-    return PerUserConfigDirectory() + SettingsFileName;
-}
+std::string PerUserSettingsFileName() { return PerUserConfigDirectory() + SettingsFileName; }
 
-std::string SystemSettingsFileName()
-{
-    return SystemConfigDirectory() + SettingsFileName;
-}
+std::string SystemSettingsFileName() { return SystemConfigDirectory() + SettingsFileName; }
 
 void TSettings::Load()
 {
     FReadOnly = !WriteTest(PerUserSettingsFileName());
     IgnoringFileErrors([this] {
-        LastOpenDirectory = TIniFile(PerUserSettingsFileName()).ReadString("STATE", "LastOpenDirectory", LastOpenDirectory);
+        LastOpenDirectory =
+            TIniFile(PerUserSettingsFileName()).ReadString("STATE", "LastOpenDirectory", LastOpenDirectory);
     });
     FAdminUser = WriteTest(SystemSettingsFileName());
     IgnoringFileErrors([this] {
@@ -94,7 +88,9 @@ void TSettings::Save()
         TIniFile(PerUserSettingsFileName()).WriteString("STATE", "LastOpenDirectory", LastOpenDirectory);
     });
     if (FAdminUser) {
-        IgnoringFileErrors([this] { TIniFile(SystemSettingsFileName()).WriteBool("ANALYSIS", "SDLegacyAnalysis", SDLegacy); });
+        IgnoringFileErrors([this] {
+            TIniFile(SystemSettingsFileName()).WriteBool("ANALYSIS", "SDLegacyAnalysis", SDLegacy);
+        });
     }
 }
 

@@ -15,8 +15,12 @@ struct TEvent {
 
 // One timeline for every stream; stream n runs it 2n seconds later, so the tabs differ.
 constexpr TEvent Timeline[] = {
-    {20, 27, TScene::LumFlash},    {45, 50, TScene::RedFlash}, {70, 80, TScene::Stripes},
-    {100, 116, TScene::LongFlashing}, {140, 144, TScene::RedFlash}, {160, 163, TScene::LumFlash},
+    {20, 27, TScene::LumFlash},
+    {45, 50, TScene::RedFlash},
+    {70, 80, TScene::Stripes},
+    {100, 116, TScene::LongFlashing},
+    {140, 144, TScene::RedFlash},
+    {160, 163, TScene::LumFlash},
 };
 
 // The region of the picture (in eighths of the width and height) where hazards happen.
@@ -36,10 +40,7 @@ int SecondsIntoEvent(int32_t Frame, int Stream, const TEvent*& Found)
 }
 
 // Rises over the first seconds of an event: CAUTION first, FAIL once it has gone on for a while.
-int16_t RisingValue(int FramesIn, int Peak)
-{
-    return int16_t(std::min(Peak, 250 + FramesIn * 12) / 10 * 10);
-}
+int16_t RisingValue(int FramesIn, int Peak) { return int16_t(std::min(Peak, 250 + FramesIn * 12) / 10 * 10); }
 
 bool FlashOn(int32_t Frame) { return Frame / 3 % 2 == 0; }
 

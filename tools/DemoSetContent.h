@@ -16,7 +16,13 @@ inline constexpr int PictureWidth = 320, PictureHeight = 256;
 inline constexpr int MaskWidth = 80, MaskHeight = 64;
 
 // What happens on screen at a frame; streams see the same events a little apart.
-enum class TScene { Calm, LumFlash, RedFlash, Stripes, LongFlashing };
+enum class TScene {
+    Calm,
+    LumFlash,
+    RedFlash,
+    Stripes,
+    LongFlashing
+};
 
 TScene SceneAt(int32_t Frame, int Stream);
 

@@ -17,7 +17,8 @@ TResourceString rsCaption{"about.taboutform.caption", "About"};
 TResourceString rsProductName{"about.lblproductname.caption", "Viewer"};
 TResourceString rsLabel1{"about.label1.caption", "Photosensitive-hazard analysis results viewer"};
 TResourceString rsOk{"about.button1.caption", "OK"};
-TResourceString rsCredits{"about.rscredits", "KorvanZeb Viewer was written by the KorvanZeb development team."};
+TResourceString rsCredits{
+    "about.rscredits", "KorvanZeb Viewer was written by the KorvanZeb development team."};
 
 QFrame* HorizontalLine(QWidget* Parent, int Top)
 {
@@ -36,8 +37,8 @@ TAboutForm::TAboutForm(QWidget* Owner, std::function<void(const std::string&)> S
 {
     setWindowTitle(QString::fromStdString(rsCaption));
     setFixedSize(415, 256);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowOpacity(0.0);
 
     auto* picture = new QLabel(this);

@@ -18,7 +18,7 @@ public:
     TAboutForm(QWidget* Owner, std::function<void(const std::string& Text)> ShowCredits);
 
     // A hook between creation and showing; nothing to prepare.
-    void Prepare() {}
+    void Prepare() { }
 
     // One fade step: the opacity in 0..255 grows by 7 up to 255, and the step after that stops the timer.
     void tmrBlendTimer();

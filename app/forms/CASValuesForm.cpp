@@ -14,21 +14,25 @@
 
 namespace {
 
-TResourceString rs20IreLuminanceFlashLimit{"casvalues.rs20ireluminanceflashl", "20+ IRE Luminance Flash Limit: %s."};
-TResourceString rs1020IreLuminanceFlashLimit{"casvalues.rs1020ireluminanceflas",
-                                             "10-20 IRE Luminance Flash Limit: %s."};
-TResourceString rsLuminanceFlashAreaLimit{"casvalues.rsluminanceflashareali", "Luminance Flash Area Limit: %s."};
+TResourceString rs20IreLuminanceFlashLimit{
+    "casvalues.rs20ireluminanceflashl", "20+ IRE Luminance Flash Limit: %s."};
+TResourceString rs1020IreLuminanceFlashLimit{
+    "casvalues.rs1020ireluminanceflas", "10-20 IRE Luminance Flash Limit: %s."};
+TResourceString rsLuminanceFlashAreaLimit{
+    "casvalues.rsluminanceflashareali", "Luminance Flash Area Limit: %s."};
 TResourceString rsRedTransitionLimit{"casvalues.rsredtransitionlimit", "Red Transition Limit: %s."};
 TResourceString rsRedFlashAreaLimit{"casvalues.rsredflasharealimit", "Red Flash Area Limit: %s."};
-TResourceString rsSpatialPatternAreaLimit{"casvalues.rsspatialpatternareali", "Spatial Pattern Area Limit: %s."};
-TResourceString rsSpatialPatternBarCountLimit{"casvalues.rsspatialpatternbarcou",
-                                              "Spatial Pattern Bar Count Limit: %s."};
+TResourceString rsSpatialPatternAreaLimit{
+    "casvalues.rsspatialpatternareali", "Spatial Pattern Area Limit: %s."};
+TResourceString rsSpatialPatternBarCountLimit{
+    "casvalues.rsspatialpatternbarcou", "Spatial Pattern Bar Count Limit: %s."};
 TResourceString rsSceneChangesAreIgnored{"casvalues.rsscenechangesareignor", "Scene Changes are ignored."};
-TResourceString rsExtendedFailuresAreIgnored{"casvalues.rsextendedfailuresarei", "Extended Failures are ignored."};
-TResourceString rsCustomAnalysisStandard{
-    "casvalues.rscustomanalysisstanda",
+TResourceString rsExtendedFailuresAreIgnored{
+    "casvalues.rsextendedfailuresarei", "Extended Failures are ignored."};
+TResourceString rsCustomAnalysisStandard{"casvalues.rscustomanalysisstanda",
     "Custom Analysis Standard values for the %s%s%s standard, which is based on the %s standard:"};
-TResourceString rsAllSettingsAreSetToDefaults{"casvalues.rsallsettingsaresettod", "All settings are set to defaults."};
+TResourceString rsAllSettingsAreSetToDefaults{
+    "casvalues.rsallsettingsaresettod", "All settings are set to defaults."};
 TResourceString rsFormCaption{"casvalues.tfrmcasvalues.caption", "frmCASValues"};
 TResourceString rsOk{"casvalues.btnok.caption", "OK"};
 
@@ -68,12 +72,14 @@ std::vector<std::string> CustomStandardLines(const TZebController& Controller)
     if (lines.empty())
         return {rsAllSettingsAreSetToDefaults};
     lines.insert(lines.begin(), "");
-    lines.insert(lines.begin(), PascalFormat(rsCustomAnalysisStandard.Text(), {"\"", Controller.GetAnalysisName(),
-                                                                                "\"", Controller.GetStandardName()}));
+    lines.insert(lines.begin(),
+        PascalFormat(rsCustomAnalysisStandard.Text(),
+            {"\"", Controller.GetAnalysisName(), "\"", Controller.GetStandardName()}));
     return lines;
 }
 
-TfrmCASValues::TfrmCASValues(QWidget* Owner) : QDialog(Owner)
+TfrmCASValues::TfrmCASValues(QWidget* Owner)
+    : QDialog(Owner)
 {
     setWindowTitle(QString::fromStdString(rsFormCaption));
     resize(407, 300);

@@ -10,7 +10,10 @@ namespace {
 const char* const AnchorsProperty = "kzebFormAnchors";
 }
 
-TFormAnchors::TFormAnchors(QWidget* Form) : QObject(Form), FForm(Form), FClientSize(Form->size())
+TFormAnchors::TFormAnchors(QWidget* Form)
+    : QObject(Form),
+      FForm(Form),
+      FClientSize(Form->size())
 {
     Form->installEventFilter(this);
 }

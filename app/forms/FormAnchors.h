@@ -7,7 +7,12 @@
 
 class QWidget;
 
-enum TAnchor : int { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+enum TAnchor : int {
+    akLeft = 1,
+    akTop = 2,
+    akRight = 4,
+    akBottom = 8
+};
 inline constexpr int AnchorsAll = akLeft | akTop | akRight | akBottom;
 inline constexpr int AnchorsRightBottom = akRight | akBottom;
 

@@ -28,7 +28,8 @@ constexpr int RowTops[5] = {22, 52, 84, 118, 150};
 
 } // namespace
 
-TfrmMaterialDescription::TfrmMaterialDescription(QWidget* Owner) : QDialog(Owner)
+TfrmMaterialDescription::TfrmMaterialDescription(QWidget* Owner)
+    : QDialog(Owner)
 {
     setWindowTitle(QString::fromStdString(rsCaption));
     setFixedSize(482, 261);
@@ -67,8 +68,7 @@ TfrmMaterialDescription::TfrmMaterialDescription(QWidget* Owner) : QDialog(Owner
 void TfrmMaterialDescription::ShowTexts(const TZebController& Controller)
 {
     const std::string texts[5] = {Controller.MaterialTitle(), Controller.MaterialSubtitle(),
-                                  Controller.MaterialExtra(), Controller.MaterialTape(),
-                                  Controller.MaterialAssetNumber()};
+        Controller.MaterialExtra(), Controller.MaterialTape(), Controller.MaterialAssetNumber()};
     for (int row = 0; row < 5; ++row)
         FEdits[size_t(row)]->setText(QString::fromStdString(texts[row]));
 }

@@ -23,8 +23,16 @@ TResourceString rsUnknownSource{"zebcontroller.rsunknownsource", "Unknown Source
 
 // Indexed by TSourceType.
 const TResourceString* const SourceTypeNames[] = {
-    &rsNone, &rsMovieFile, &rsComposite, &rsSVideo, &rsSDI, &rsDecklinkComposite,
-    &rsDecklinkSVideo, &rsDecklinkSDI, &rsDecklinkComponent, &rsDecklinkHDMI,
+    &rsNone,
+    &rsMovieFile,
+    &rsComposite,
+    &rsSVideo,
+    &rsSDI,
+    &rsDecklinkComposite,
+    &rsDecklinkSVideo,
+    &rsDecklinkSDI,
+    &rsDecklinkComponent,
+    &rsDecklinkHDMI,
 };
 
 } // namespace
@@ -59,10 +67,7 @@ bool TZebController::Open()
     return true;
 }
 
-void TZebController::ReadNewFrames()
-{
-    FFileSource->ReadFrames();
-}
+void TZebController::ReadNewFrames() { FFileSource->ReadFrames(); }
 
 void TZebController::UpdateLiveState(bool Finished)
 {
@@ -137,11 +142,16 @@ void TZebController::SetMaterialAssetNumber(std::string Value)
 std::string TZebController::GetStandardName() const
 {
     switch (FAnalysisStandard) {
-    case 0: return "Ofcom (ITU)";
-    case 1: return "ZEB-NG";
-    case 3: return "Japan NAB 2006";
-    case 4: return "ZEB-NG_DS";
-    default: return rsUnknownStandard.Text();
+    case 0:
+        return "Ofcom (ITU)";
+    case 1:
+        return "ZEB-NG";
+    case 3:
+        return "Japan NAB 2006";
+    case 4:
+        return "ZEB-NG_DS";
+    default:
+        return rsUnknownStandard.Text();
     }
 }
 
@@ -151,7 +161,10 @@ std::string TZebController::GetSourceTypeName() const
     return FSourceType < Known ? SourceTypeNames[FSourceType]->Text() : rsUnknownSource.Text();
 }
 
-uint8_t TZebController::GetAnalysisAlgorithmVersion() const { return FResults->Header().AnalysisAlgorithmVersion; }
+uint8_t TZebController::GetAnalysisAlgorithmVersion() const
+{
+    return FResults->Header().AnalysisAlgorithmVersion;
+}
 TTimeCodeMode TZebController::GetTimeCodeMode() const { return FResults->Header().TimeCodeMode; }
 TTimeCodeUtils& TZebController::GetTimeCodeUtil() const { return FFileSource->TimeCodeUtil(); }
 TResultsStatus TZebController::GroupResult() const { return FResults->Header().GroupResult; }

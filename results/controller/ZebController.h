@@ -10,22 +10,25 @@
 #include <memory>
 #include <string>
 
-#include "results/pictures/ImageCache.h"
-#include "results/pictures/ImageHeader.h"
 #include "results/model/Results.h"
 #include "results/model/ResultsTypes.h"
 #include "results/model/TimeCodeUtils.h"
-
+#include "results/pictures/ImageCache.h"
+#include "results/pictures/ImageHeader.h"
 
 // The state of an opened set.
 enum TZebState : uint8_t {
-    zebsIdle = 0,       // nothing loaded yet
-    zebsViewing = 1,    // complete results shown
-    zebsAnalysing = 2,  // the results file is still growing
-    zebsError = 3,      // the analysis stopped without completing, or the file is marked for deletion
+    zebsIdle = 0,      // nothing loaded yet
+    zebsViewing = 1,   // complete results shown
+    zebsAnalysing = 2, // the results file is still growing
+    zebsError = 3,     // the analysis stopped without completing, or the file is marked for deletion
 };
 
-enum TControllerMode : uint8_t { cmNone = 0, cmFile = 1, cmCapture = 2 };
+enum TControllerMode : uint8_t {
+    cmNone = 0,
+    cmFile = 1,
+    cmCapture = 2
+};
 
 // The band counts of the marked section, in the order the grids show them: per trace the frames at 700
 // and above ("High"), in 500..699 ("Fail") and in 300..499 ("Caution"), then the extended failures.
@@ -49,8 +52,8 @@ public:
     static constexpr int LiveIdleSeconds = 5;
 
     // Creates the result set and its reader on FileName; opens nothing yet. Tag is the tab index.
-    TZebController(std::string FileName, int32_t Tag,
-                   TMonotonicClock Clock = &std::chrono::steady_clock::now);
+    TZebController(
+        std::string FileName, int32_t Tag, TMonotonicClock Clock = &std::chrono::steady_clock::now);
     ~TZebController();
     TZebController(const TZebController&) = delete;
     TZebController& operator=(const TZebController&) = delete;

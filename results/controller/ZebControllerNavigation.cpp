@@ -1,7 +1,7 @@
 // Moving the current frame, the Start and End marks, the verdict of the marked section, and the rates
 // and aspect ratio derived from the header.
-#include "results/files/ResultsFileNaming.h"
 #include "results/controller/ZebController.h"
+#include "results/files/ResultsFileNaming.h"
 #include "results/files/ZebFileSource.h"
 
 namespace {
@@ -165,14 +165,20 @@ TResultsStatus TZebController::GetMarkedResult() const
 int32_t TZebController::GetTimeCodeBase() const
 {
     switch (GetTimeCodeMode()) {
-    case TCM_20: return 20;
-    case TCM_24: return 24;
+    case TCM_20:
+        return 20;
+    case TCM_24:
+        return 24;
     case TCM_2997:
-    case TCM_30: return 30;
-    case TCM_50: return 50;
+    case TCM_30:
+        return 30;
+    case TCM_50:
+        return 50;
     case TCM_5994:
-    case TCM_60: return 60;
-    default: return 25;
+    case TCM_60:
+        return 60;
+    default:
+        return 25;
     }
 }
 
@@ -180,14 +186,30 @@ double TZebController::GetFieldRate() const
 {
     double Rate;
     switch (GetTimeCodeMode()) {
-    case TCM_25: Rate = 25.0; break;
-    case TCM_2997: Rate = 29.97; break;
-    case TCM_30: Rate = 30.0; break;
-    case TCM_20: Rate = 20.0; break;
-    case TCM_24: Rate = 24.0; break;
-    case TCM_50: Rate = 50.0; break;
-    case TCM_5994: Rate = 59.94; break;
-    default: Rate = 60.0; break;
+    case TCM_25:
+        Rate = 25.0;
+        break;
+    case TCM_2997:
+        Rate = 29.97;
+        break;
+    case TCM_30:
+        Rate = 30.0;
+        break;
+    case TCM_20:
+        Rate = 20.0;
+        break;
+    case TCM_24:
+        Rate = 24.0;
+        break;
+    case TCM_50:
+        Rate = 50.0;
+        break;
+    case TCM_5994:
+        Rate = 59.94;
+        break;
+    default:
+        Rate = 60.0;
+        break;
     }
     return FResults->Header().FrameInterlacing == ilProgressive ? Rate : Rate * 2.0;
 }
@@ -200,11 +222,15 @@ double TZebController::GetAspectRatio() const
     case aaDSModeA:
     case aaDSModeB:
     case aaDSModeC:
-    case aa3DSBottom: return 4.0 / 3.0;
-    case aaDSDual: return 2.0 / 3.0;
+    case aa3DSBottom:
+        return 4.0 / 3.0;
+    case aaDSDual:
+        return 2.0 / 3.0;
     case aa3DSLeft:
-    case aa3DSRight: return 5.0 / 3.0;
-    default: return FResults->Header().AnalysisStandard == 4 ? 4.0 / 3.0 : 16.0 / 9.0;
+    case aa3DSRight:
+        return 5.0 / 3.0;
+    default:
+        return FResults->Header().AnalysisStandard == 4 ? 4.0 / 3.0 : 16.0 / 9.0;
     }
 }
 

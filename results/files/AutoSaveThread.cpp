@@ -10,17 +10,15 @@
 
 namespace {
 
-TResourceString rsErrorCreatingAutoSav{
-    "autosaver.rserrorcreatingautosav",
+TResourceString rsErrorCreatingAutoSav{"autosaver.rserrorcreatingautosav",
     "Error creating results file. Check you have permissions to write to the location of the results file."};
-TResourceString rsFailedToInitialiseAu{"autosaver.rsfailedtoinitialiseau", "Failed to initialise autosave source filesource."};
-TResourceString rsFailedToWriteResults{"autosaver.rsfailedtowriteresults", "Failed to write results to autosave results saver."};
+TResourceString rsFailedToInitialiseAu{
+    "autosaver.rsfailedtoinitialiseau", "Failed to initialise autosave source filesource."};
+TResourceString rsFailedToWriteResults{
+    "autosaver.rsfailedtowriteresults", "Failed to write results to autosave results saver."};
 
 // The thread runs at the lowest priority, below the GUI thread (on Linux a thread has its own nice value).
-void LowerThisThreadsPriority()
-{
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-}
+void LowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); }
 
 TResultsSaverOptions OptionsFromSettings(const TSettings& Settings, int32_t FrameRate)
 {
@@ -38,8 +36,8 @@ TResultsSaverOptions OptionsFromSettings(const TSettings& Settings, int32_t Fram
 
 } // namespace
 
-TAutoSaveThread::TAutoSaveThread(std::string FileName, const TSettings* Settings, bool LiveMode, int32_t StartFrame,
-                                 int32_t EndFrame, TAutoSaveWaits Waits)
+TAutoSaveThread::TAutoSaveThread(std::string FileName, const TSettings* Settings, bool LiveMode,
+    int32_t StartFrame, int32_t EndFrame, TAutoSaveWaits Waits)
     : FFileName(std::move(FileName)),
       FSettings(Settings),
       FLiveMode(LiveMode),
@@ -143,8 +141,7 @@ void TAutoSaveThread::Execute()
         const std::lock_guard guard(FLock);
         FFinished = true;
     }
-    while (!Sleep(FWaits.Idle)) {
-    }
+    while (!Sleep(FWaits.Idle)) { }
     FinishSaver();
 }
 
@@ -156,7 +153,8 @@ void TAutoSaveThread::DoWork()
         source = FFileSource;
     }
     bool initialised = false;
-    while (source && !initialised && !Sleep(FWaits.Poll)) initialised = source->Initialised();
+    while (source && !initialised && !Sleep(FWaits.Poll))
+        initialised = source->Initialised();
     if (initialised)
         CreateSaver(*source);
 
@@ -164,8 +162,7 @@ void TAutoSaveThread::DoWork()
     if (FLiveMode && saverReady) {
         const int64_t wanted = int64_t(FSaver->FailFrameCountBefore()) + AutoSaveBlockFrames;
         bool stopped = false;
-        while (FResults->GetCount() < wanted && !(stopped = Sleep(FWaits.Poll))) {
-        }
+        while (FResults->GetCount() < wanted && !(stopped = Sleep(FWaits.Poll))) { }
         if (!stopped) {
             const int32_t written = FSaver->WriteFrames(int32_t(wanted));
             if (written < 0) {
@@ -185,7 +182,8 @@ void TAutoSaveThread::DoWork()
     while (!StopRequested()) {
         const int64_t remaining = int64_t(FEndFrame) - FNextFrame;
         const int32_t count = remaining >= AutoSaveBlockFrames ? AutoSaveBlockFrames : int32_t(remaining + 1);
-        const int32_t written = FSaver->WriteFrameRange(uint32_t(FStartFrame), uint32_t(FNextFrame), count, !FLiveMode);
+        const int32_t written =
+            FSaver->WriteFrameRange(uint32_t(FStartFrame), uint32_t(FNextFrame), count, !FLiveMode);
         FNextFrame += written;
         if (FNextFrame > FEndFrame)
             break;
@@ -218,18 +216,20 @@ void TAutoSaveThread::CreateSaver(TzebFileSource& Source)
 {
     FResults = Source.Results();
     bool error = false;
-    FSaver = std::make_unique<TResultsSaver>(FFileName, OptionsFromSettings(*FSettings, FResults->Header().FrameRate), FResults,
-                                             false, error);
+    FSaver = std::make_unique<TResultsSaver>(
+        FFileName, OptionsFromSettings(*FSettings, FResults->Header().FrameRate), FResults, false, error);
     if (error) {
         SetError(rsErrorCreatingAutoSav.Text());
         return;
     }
-    FSaver->SetOnGetImageData([&Source](int32_t Frame, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& Size) {
-        return Source.GetImageData(Frame, Image, Compressed, Size);
-    });
-    FSaver->SetOnGetMaskData([&Source](int32_t Frame, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& Size) {
-        return Source.GetMaskData(Frame, Image, Compressed, Size);
-    });
+    FSaver->SetOnGetImageData(
+        [&Source](int32_t Frame, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& Size) {
+            return Source.GetImageData(Frame, Image, Compressed, Size);
+        });
+    FSaver->SetOnGetMaskData(
+        [&Source](int32_t Frame, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& Size) {
+            return Source.GetMaskData(Frame, Image, Compressed, Size);
+        });
 }
 
 void TAutoSaveThread::UpdateProgress()

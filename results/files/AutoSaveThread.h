@@ -18,8 +18,8 @@
 
 // The thread's waits; tests shorten them.
 struct TAutoSaveWaits {
-    std::chrono::milliseconds Poll{500};  // while waiting for the source, and in live mode
-    std::chrono::milliseconds Idle{200};  // after the work, and between live-mode steps
+    std::chrono::milliseconds Poll{500}; // while waiting for the source, and in live mode
+    std::chrono::milliseconds Idle{200}; // after the work, and between live-mode steps
 };
 
 class TAutoSaveThread {
@@ -28,8 +28,8 @@ public:
 
     // Starts the thread at once, at the lowest priority; it waits for SetFileSource. Settings is borrowed
     // and read once, when the writer is created. The range StartFrame..EndFrame is inclusive.
-    TAutoSaveThread(std::string FileName, const TSettings* Settings, bool LiveMode, int32_t StartFrame, int32_t EndFrame,
-                    TAutoSaveWaits Waits = {});
+    TAutoSaveThread(std::string FileName, const TSettings* Settings, bool LiveMode, int32_t StartFrame,
+        int32_t EndFrame, TAutoSaveWaits Waits = {});
     // Stops the thread and waits for it when the owner has not.
     ~TAutoSaveThread();
     TAutoSaveThread(const TAutoSaveThread&) = delete;
@@ -83,5 +83,5 @@ private:
     int32_t FNextFrame;
     bool FWritingAborted = false;
 
-    std::thread FThread;  // last: it starts once everything above is in place
+    std::thread FThread; // last: it starts once everything above is in place
 };

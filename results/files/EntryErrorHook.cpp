@@ -11,7 +11,7 @@ TEntryErrorHandler& Handler()
     return handler;
 }
 
-}  // namespace
+} // namespace
 
 void SetEntryErrorHandler(TEntryErrorHandler NewHandler)
 {

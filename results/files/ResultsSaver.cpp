@@ -7,10 +7,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "results/model/Errors.h"
-#include "results/pictures/PictureUtils.h"
 #include "results/files/ResultsFileNaming.h"
 #include "results/files/ResultsFormat.h"
+#include "results/model/Errors.h"
+#include "results/pictures/PictureUtils.h"
 
 namespace {
 
@@ -19,7 +19,11 @@ constexpr size_t RecordBlockBytes = 64 * 1024;
 // A diagnostic change gives the frame and the next two a picture.
 constexpr uint32_t DiagnosticChangeFrames = 3;
 
-enum TFileKind : int32_t { fkPictures = 1, fkResults = 2, fkMask = 3 };
+enum TFileKind : int32_t {
+    fkPictures = 1,
+    fkResults = 2,
+    fkMask = 3
+};
 
 bool WriteAll(TFile64& File, const void* Data, size_t Size)
 {
@@ -59,14 +63,15 @@ bool ZlibCompress(const uint8_t* Data, size_t Size, std::vector<uint8_t>& Out)
 
 } // namespace
 
-TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOptions& Options, TResults* Results,
-                             bool Append, bool& Error)
+TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOptions& Options,
+    TResults* Results, bool Append, bool& Error)
     : FFilename(GetFileName(fkResults, FileName)),
       FResults(Results),
       FCompression(Options.Compression),
       FAroundFailuresOnly(Options.AroundFailuresOnly),
       FThreshold(Options.Threshold),
-      FFailFrameCountBefore(Options.FramesBefore != 0 ? Options.FramesBefore : uint32_t(Results->Header().FrameRate)),
+      FFailFrameCountBefore(
+          Options.FramesBefore != 0 ? Options.FramesBefore : uint32_t(Results->Header().FrameRate)),
       FFramesAfter(Options.FramesAfter != 0 ? Options.FramesAfter : uint32_t(Results->Header().FrameRate)),
       FSaveImages(Options.SaveImages),
       FSaveMasks(Options.SaveMasks),
@@ -80,7 +85,7 @@ TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOpt
         return std::filesystem::exists(Name, ignored);
     };
     Append = Append && exists(FFilename) && (!FSaveImages || exists(GetFileName(fkPictures, FFilename))) &&
-             (!FSaveMasks || exists(GetFileName(fkMask, FFilename)));
+        (!FSaveMasks || exists(GetFileName(fkMask, FFilename)));
     if (Append)
         OpenForAppending(Error);
     else
@@ -89,7 +94,8 @@ TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOpt
 
 void TResultsSaver::CreateNewSet(bool& Error)
 {
-    for (const int32_t kind : {fkResults, fkPictures, fkMask}) DeleteFile(GetFileName(kind, FFilename));
+    for (const int32_t kind : {fkResults, fkPictures, fkMask})
+        DeleteFile(GetFileName(kind, FFilename));
     FResultsFile = CreateOutputFile(FFilename);
     if (!FResultsFile) {
         Error = true;
@@ -106,7 +112,8 @@ void TResultsSaver::CreateNewSet(bool& Error)
     uint8_t header[ImageFileHeaderSize];
     {
         const auto guard = FResults->LockGuard();
-        TImageFileHeader::Make(FResults->FImageWidth, FResults->FImageHeight, FResults->FInvertedImage).Encode(header);
+        TImageFileHeader::Make(FResults->FImageWidth, FResults->FImageHeight, FResults->FInvertedImage)
+            .Encode(header);
     }
     WriteAll(*FPicturesFile, header, sizeof header);
     if (!FSaveMasks)
@@ -128,9 +135,11 @@ void TResultsSaver::OpenForAppending(bool& Error)
         return;
     }
     // Appended records follow the last whole record; a partial one is overwritten.
-    const int64_t records = std::max<int64_t>(0, (FResultsFile->Size() - int64_t(ResultsHeaderSize)) / int64_t(ResultsRecordSize));
+    const int64_t records = std::max<int64_t>(
+        0, (FResultsFile->Size() - int64_t(ResultsHeaderSize)) / int64_t(ResultsRecordSize));
     FExistingFrames = int32_t(std::min<int64_t>(records, INT32_MAX));
-    FResultsFile->Seek(int64_t(ResultsHeaderSize) + int64_t(ResultsRecordSize) * FExistingFrames, TFile64::soBeginning);
+    FResultsFile->Seek(
+        int64_t(ResultsHeaderSize) + int64_t(ResultsRecordSize) * FExistingFrames, TFile64::soBeginning);
     if (FSaveImages) {
         FPicturesFile = OpenForAppend(GetFileName(fkPictures, FFilename));
         if (!FPicturesFile) {
@@ -253,8 +262,9 @@ bool TResultsSaver::WriteFramesCore(int32_t Count, bool Last, uint32_t StartOffs
                     FFirstFrameWritten = i;
                 const size_t at = FRecordBuffer.size();
                 FRecordBuffer.resize(at + ResultsRecordSize);
-                EncodeResultsRecord(frame, uint32_t(FExistingFrames) - StartOffset + uint32_t(frame.FrameNumber), timeCodes,
-                                    FRecordBuffer.data() + at);
+                EncodeResultsRecord(frame,
+                    uint32_t(FExistingFrames) - StartOffset + uint32_t(frame.FrameNumber), timeCodes,
+                    FRecordBuffer.data() + at);
                 ++FRecordsWritten;
                 if (FRecordBuffer.size() >= RecordBlockBytes)
                     writesOk = FlushRecords();
@@ -274,18 +284,21 @@ bool TResultsSaver::FrameGetsPicture(uint32_t i, const TResultsFrame& Frame)
     if (!FAroundFailuresOnly)
         return true;
     const uint64_t aheadIndex = uint64_t(i) + FFailFrameCountBefore;
-    const TResultsFrame* ahead = aheadIndex <= UINT32_MAX ? FResults->GetFrame(uint32_t(aheadIndex)) : nullptr;
+    const TResultsFrame* ahead =
+        aheadIndex <= UINT32_MAX ? FResults->GetFrame(uint32_t(aheadIndex)) : nullptr;
     if (ahead && TResults::GetFrameState(ahead) >= FThreshold) {
         FCountdown = FFailFrameCountBefore + FFramesAfter;
     } else if (FCountdown < DiagnosticChangeFrames) {
         const TResultsFrame* next = i < UINT32_MAX ? FResults->GetFrame(i + 1) : nullptr;
-        if (next && (next->RedDiagnostic != Frame.RedDiagnostic || next->LumDiagnostic != Frame.LumDiagnostic))
+        if (next &&
+            (next->RedDiagnostic != Frame.RedDiagnostic || next->LumDiagnostic != Frame.LumDiagnostic))
             FCountdown = DiagnosticChangeFrames;
     }
     return FCountdown != 0;
 }
 
-std::unique_ptr<TImageHeader> TResultsSaver::FetchPicture(uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize)
+std::unique_ptr<TImageHeader> TResultsSaver::FetchPicture(
+    uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     Compressed = ictNone;
     DataSize = 0;
@@ -301,8 +314,8 @@ std::unique_ptr<TImageHeader> TResultsSaver::FetchPicture(uint32_t i, TImageComp
     return picture;
 }
 
-bool TResultsSaver::PrepareEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize, bool Mask,
-                                 TEntry& Entry) const
+bool TResultsSaver::PrepareEntry(
+    TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize, bool Mask, TEntry& Entry) const
 {
     uint8_t format = Image.Format();
     TImageCompressionType kind = ictNone;
@@ -421,13 +434,15 @@ void TResultsSaver::RewriteFrameTimes()
         uint8_t timeCode[4];
         WriteLE(timeCode, uint32_t(timeCodes.TimeCodeToFrame(frame->TimeCode)));
         const int64_t record = int64_t(FExistingFrames) + k;
-        if (FResultsFile->Seek(int64_t(ResultsHeaderSize) + record * int64_t(ResultsRecordSize) + int64_t(ResultsRecordOffset::TimeCode),
-                               TFile64::soBeginning) < 0 ||
+        if (FResultsFile->Seek(int64_t(ResultsHeaderSize) + record * int64_t(ResultsRecordSize) +
+                    int64_t(ResultsRecordOffset::TimeCode),
+                TFile64::soBeginning) < 0 ||
             !WriteAll(*FResultsFile, timeCode, sizeof timeCode))
             break;
     }
-    FResultsFile->Seek(int64_t(ResultsHeaderSize) + (int64_t(FExistingFrames) + FRecordsWritten) * int64_t(ResultsRecordSize),
-                       TFile64::soBeginning);
+    FResultsFile->Seek(int64_t(ResultsHeaderSize) +
+            (int64_t(FExistingFrames) + FRecordsWritten) * int64_t(ResultsRecordSize),
+        TFile64::soBeginning);
 }
 
 void TResultsSaver::CheckFilesStillExist() const
@@ -475,7 +490,8 @@ void TResultsSaver::Finish()
         }
     }
     if (FPosition == 0) {
-        for (const int32_t kind : {fkPictures, fkResults, fkMask}) DeleteFile(GetFileName(kind, FFilename));
+        for (const int32_t kind : {fkPictures, fkResults, fkMask})
+            DeleteFile(GetFileName(kind, FFilename));
     }
     bool anyFail;
     {

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "results/files/File64.h"
-#include "results/pictures/ImageHeader.h"
 #include "results/files/JpegCompressor.h"
 #include "results/files/PictureFileFormat.h"
 #include "results/model/Results.h"
+#include "results/pictures/ImageHeader.h"
 
 struct TResultsSaverOptions {
-    uint8_t Compression = 0;          // pictures: 0 raw, 1 zlib, 2 JPEG; masks are zlib whenever this is not 0
-    bool AroundFailuresOnly = false;  // pictures only around frames reaching Threshold and diagnostic changes
-    uint8_t Threshold = 0;            // the frame state that opens a picture window
-    uint32_t FramesBefore = 0;        // 0: the result set's frame rate
-    uint32_t FramesAfter = 0;         // 0: the result set's frame rate
+    uint8_t Compression = 0;         // pictures: 0 raw, 1 zlib, 2 JPEG; masks are zlib whenever this is not 0
+    bool AroundFailuresOnly = false; // pictures only around frames reaching Threshold and diagnostic changes
+    uint8_t Threshold = 0;           // the frame state that opens a picture window
+    uint32_t FramesBefore = 0;       // 0: the result set's frame rate
+    uint32_t FramesAfter = 0;        // 0: the result set's frame rate
     bool SaveImages = false;
-    bool SaveMasks = false;           // masks only for frames that got a picture
+    bool SaveMasks = false; // masks only for frames that got a picture
     bool DeleteImagesUnlessFail = false;
 };
 
@@ -32,8 +32,8 @@ struct TResultsSaverOptions {
 using TrsGetImageEvent = std::function<std::unique_ptr<TImageHeader>(uint32_t i)>;
 // The stored entry of a frame: the callee gives Image its format and size, puts the bytes into its data
 // and tells their compression and length. A negative result: the frame has no entry.
-using TrsGetImageDataEvent =
-    std::function<int32_t(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)>;
+using TrsGetImageDataEvent = std::function<int32_t(
+    int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)>;
 
 class TResultsSaver {
 public:
@@ -41,8 +41,8 @@ public:
 
     // Opens or creates the files. The object exists also when Error is true; the caller then finishes
     // it without writing (with ResultWritingComplete set, nothing is left on disk).
-    TResultsSaver(const std::string& FileName, const TResultsSaverOptions& Options, TResults* Results, bool Append,
-                  bool& Error);
+    TResultsSaver(const std::string& FileName, const TResultsSaverOptions& Options, TResults* Results,
+        bool Append, bool& Error);
     // Finishes the files when Finish was not called, ignoring its errors.
     ~TResultsSaver();
     TResultsSaver(const TResultsSaver&) = delete;
@@ -106,9 +106,11 @@ private:
     // The picture window and the diagnostic-change rule: whether frame i gets a picture.
     bool FrameGetsPicture(uint32_t i, const TResultsFrame& Frame);
     // Fetches the picture of frame i; null when it has none.
-    std::unique_ptr<TImageHeader> FetchPicture(uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize);
+    std::unique_ptr<TImageHeader> FetchPicture(
+        uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize);
     // Builds the stored form of a picture or mask; false when it cannot be stored within an entry's size.
-    bool PrepareEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize, bool Mask, TEntry& Entry) const;
+    bool PrepareEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize, bool Mask,
+        TEntry& Entry) const;
     // Writes the entry at the file's position; the record's reference is that position, 0 when the
     // entry is not stored. False on a short write.
     bool WriteEntry(TFile64& File, const TEntry& Entry);

@@ -51,7 +51,9 @@ TResultsFileHeader EmptyHeader()
 } // namespace
 
 TzebFileSource::TzebFileSource(const std::string& FileName, TResults* Results)
-    : FFileName(FileName), FResults(Results), FHeader(EmptyHeader())
+    : FFileName(FileName),
+      FResults(Results),
+      FHeader(EmptyHeader())
 {
     FTimeCodeUtil.SetMode(TCM_25);
     FJpegDecoder.SetPerformance(jpBestSpeed);
@@ -77,7 +79,8 @@ void TzebFileSource::OpenOrRewind(TImageFile& Image, const std::string& FileName
         Image.File = OpenReadOnly(FileName);
 }
 
-TImageFileHeader TzebFileSource::ReadImageFileHeader(TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer)
+TImageFileHeader TzebFileSource::ReadImageFileHeader(
+    TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer)
 {
     uint8_t bytes[ImageFileHeaderSize];
     Image.File->ReadBuffer(bytes, sizeof bytes);
@@ -133,7 +136,8 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         FHeaderBytesRead = std::min<int64_t>(FResultsFile->Size(), FHeaderSize);
 
         if (FPictures.File)
-            FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2).InvertedImage();
+            FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2)
+                                 .InvertedImage();
         if (FMask.File) {
             const TImageFileHeader mask =
                 ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
@@ -230,14 +234,16 @@ void TzebFileSource::ReadFrames()
 
     // Blocks start small and double: a writer that preallocates zeros makes the file look much longer
     // than what was written, and the reader must not read all of that on every call.
-    const auto block = std::make_unique_for_overwrite<uint8_t[]>(size_t(std::min(estimated - FFrameCount, MaxBlockRecords)) * FRecordSize);
-    uint32_t blockFirst = 0;  // index of the first record in the block
-    uint32_t blockCount = 0;  // whole records in the block
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(
+        size_t(std::min(estimated - FFrameCount, MaxBlockRecords)) * FRecordSize);
+    uint32_t blockFirst = 0; // index of the first record in the block
+    uint32_t blockCount = 0; // whole records in the block
     uint32_t blockRecords = FirstBlockRecords;
     const auto fillBlockFrom = [&](uint32_t first) {
         const uint32_t wanted = std::min(estimated - first, blockRecords);
         blockRecords = std::min(2 * blockRecords, MaxBlockRecords);
-        const int64_t got = FResultsFile->ReadAt(RecordOffset(first), block.get(), size_t(wanted) * FRecordSize);
+        const int64_t got =
+            FResultsFile->ReadAt(RecordOffset(first), block.get(), size_t(wanted) * FRecordSize);
         blockFirst = first;
         blockCount = uint32_t(got / FRecordSize);
     };
@@ -248,7 +254,7 @@ void TzebFileSource::ReadFrames()
     // The result set's lock is held over a block's records rather than taken once per record; it is
     // let go while reading the next block and while the progress callback runs.
     auto resultsLock = FResults->LockGuard();
-    const uint32_t firstHandled = FFrameCount;  // record i is the (i - firstHandled + 1)-th handled
+    const uint32_t firstHandled = FFrameCount; // record i is the (i - firstHandled + 1)-th handled
     const bool reportsProgress = FOnProgress && estimated > ProgressDivisions;
     const uint32_t progressStep = estimated / ProgressDivisions;
     while (FFrameCount < estimated) {
@@ -276,22 +282,27 @@ void TzebFileSource::ReadFrames()
         const uint32_t blockEnd = blockFirst + blockCount;
         uint32_t runLimit = blockEnd;
         if (reportsProgress) {
-            const uint64_t nextReport = firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
+            const uint64_t nextReport =
+                firstHandled + (uint64_t(handled) / progressStep + 1) * progressStep - 1;
             runLimit = uint32_t(std::min<uint64_t>(runLimit, nextReport));
         }
-        const auto record = [&](uint32_t index) { return block.get() + size_t(index - blockFirst) * FRecordSize; };
+        const auto record = [&](uint32_t index) {
+            return block.get() + size_t(index - blockFirst) * FRecordSize;
+        };
         // A record with its follower in the block is taken when the follower is numbered next; the last
         // record of the file has none and is taken.
-        const uint32_t followed = std::min(runLimit, blockEnd - 1);  // records before it have their follower
-        uint32_t runStop = FFrameCount;  // the first record not taken
-        while (runStop < followed && (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
+        const uint32_t followed = std::min(runLimit, blockEnd - 1); // records before it have their follower
+        uint32_t runStop = FFrameCount;                             // the first record not taken
+        while (runStop < followed &&
+            (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
             ++runStop;
         const bool outOfSequence = runStop < followed;
         if (!outOfSequence && runStop == estimated - 1 && runStop < runLimit)
             ++runStop;
         // FFrameCount follows the frames added, also when storing a later span fails.
         FResults->AppendFrames(runStop - FFrameCount, [&](TResultsFrame* frames, size_t count) {
-            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count), FResults->FTimeCodeUtil, frames);
+            DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count),
+                FResults->FTimeCodeUtil, frames);
             FFrameCount += uint32_t(count);
         });
         if (outOfSequence)
@@ -309,12 +320,6 @@ bool TzebFileSource::StatusBit(uint32_t Bit) const
     return (ReadLE<uint32_t>(bytes) & Bit) != 0;
 }
 
-bool TzebFileSource::BusyWriting() const
-{
-    return StatusBit(ResultsStatusFlag::BusyWriting);
-}
+bool TzebFileSource::BusyWriting() const { return StatusBit(ResultsStatusFlag::BusyWriting); }
 
-bool TzebFileSource::MarkedForDeletion() const
-{
-    return StatusBit(ResultsStatusFlag::MarkedForDeletion);
-}
+bool TzebFileSource::MarkedForDeletion() const { return StatusBit(ResultsStatusFlag::MarkedForDeletion); }

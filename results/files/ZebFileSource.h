@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "results/model/Errors.h"
 #include "results/files/File64.h"
-#include "results/pictures/ImageHeader.h"
 #include "results/files/JpegCompressor.h"
 #include "results/files/PictureFileFormat.h"
-#include "results/model/Results.h"
 #include "results/files/ResultsFormat.h"
+#include "results/model/Errors.h"
+#include "results/model/Results.h"
 #include "results/model/TimeCodeUtils.h"
+#include "results/pictures/ImageHeader.h"
 #include "settings/ResourceStrings.h"
 
 // Progress of ReadFrames: Pos runs from 0.0 to 1.0; the callee sets Cancelled to stop the reading.
@@ -54,8 +54,10 @@ public:
 
     // Entry readers: 0 success, -1 no entry or a failure, -2 no pictures (mask) file. The *Data forms
     // give the stored bytes and their compression; the others unpack them into raw pixels.
-    int32_t GetImageData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
-    int32_t GetMaskData(int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t GetImageData(
+        int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t GetMaskData(
+        int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t GetImage(int32_t FrameNumber, TImageHeader& Image);
     int32_t GetMask(int32_t FrameNumber, TImageHeader& Image);
 
@@ -85,7 +87,7 @@ private:
     struct TImageFile {
         std::unique_ptr<TFile64> File;
         uint8_t Version = 0;
-        bool AllZlib = false;  // version 128: every entry is zlib data
+        bool AllZlib = false; // version 128: every entry is zlib data
         uint32_t Width = 0;
         uint32_t Height = 0;
         std::mutex Lock;
@@ -96,7 +98,8 @@ private:
     // Opens the sibling with this extension when not open yet, else rewinds it.
     static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
     // Reads and checks a pictures or mask file header and keeps what the entry readers need.
-    static TImageFileHeader ReadImageFileHeader(TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer);
+    static TImageFileHeader ReadImageFileHeader(
+        TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer);
     void ReadResultsHeader();
     void CopyHeaderIntoResults();
     bool StatusBit(uint32_t Bit) const;
@@ -104,7 +107,7 @@ private:
     // Entry reading (ZebFileSourceEntries.cpp): the entry at Ref of one pictures or mask file, read
     // under that file's lock; and the unpacking of its bytes into raw pixels.
     static int32_t ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
-                                 TImageCompressionType& Compressed, uint32_t& DataSize);
+        TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
 
@@ -116,7 +119,7 @@ private:
     TImageFile FMask;
     TJpegCompressor FJpegDecoder;
 
-    std::atomic<bool> FInitialised{false};  // background saving polls it from its own thread
+    std::atomic<bool> FInitialised{false}; // background saving polls it from its own thread
     std::string FHeaderError;
     bool FHasMask = false;
     uint8_t FResultsFileVersion = 0;

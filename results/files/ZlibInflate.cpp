@@ -11,23 +11,28 @@ namespace {
 const char* ZlibErrorText(int code)
 {
     switch (code) {
-    case Z_NEED_DICT: return "need dictionary";
-    case Z_ERRNO: return "file error";
-    case Z_STREAM_ERROR: return "stream error";
-    case Z_DATA_ERROR: return "data error";
-    case Z_MEM_ERROR: return "insufficient memory";
-    case Z_BUF_ERROR: return "buffer error";
-    case Z_VERSION_ERROR: return "incompatible version";
-    default: return "data error";
+    case Z_NEED_DICT:
+        return "need dictionary";
+    case Z_ERRNO:
+        return "file error";
+    case Z_STREAM_ERROR:
+        return "stream error";
+    case Z_DATA_ERROR:
+        return "data error";
+    case Z_MEM_ERROR:
+        return "insufficient memory";
+    case Z_BUF_ERROR:
+        return "buffer error";
+    case Z_VERSION_ERROR:
+        return "incompatible version";
+    default:
+        return "data error";
     }
 }
 
-uInt Clamped(size_t length)
-{
-    return static_cast<uInt>(std::min<size_t>(length, UINT_MAX));
-}
+uInt Clamped(size_t length) { return static_cast<uInt>(std::min<size_t>(length, UINT_MAX)); }
 
-}  // namespace
+} // namespace
 
 int ZCheck(int Code)
 {
@@ -39,7 +44,7 @@ int ZCheck(int Code)
 size_t InflateIntoBuffer(const uint8_t* Source, size_t SourceLength, uint8_t* Dest, size_t DestLength)
 {
     z_stream stream{};
-    stream.next_in = const_cast<Bytef*>(Source);  // zlib never writes its input
+    stream.next_in = const_cast<Bytef*>(Source); // zlib never writes its input
     stream.avail_in = Clamped(SourceLength);
     stream.next_out = Dest;
     stream.avail_out = Clamped(DestLength);

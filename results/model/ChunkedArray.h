@@ -15,13 +15,12 @@
 
 #include <sys/mman.h>
 
-template <typename T>
-class TChunkedArray {
+template <typename T> class TChunkedArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
 
 public:
     static constexpr size_t BlockBytes = size_t(2) << 20;
-    static constexpr size_t BlockSize = BlockBytes / sizeof(T);  // elements per block
+    static constexpr size_t BlockSize = BlockBytes / sizeof(T); // elements per block
 
     // Room in the block list for `count` elements; blocks themselves are allocated as they fill.
     void Reserve(size_t count) { FBlocks.reserve((count + BlockSize - 1) / BlockSize); }
@@ -63,8 +62,7 @@ public:
 
     // Calls visit(items, count) for the elements first .. last-1, in order, once per block they lie in;
     // `count` is at most BlockSize.
-    template <typename Visit>
-    void ForEachSpan(size_t first, size_t last, Visit&& visit) const
+    template <typename Visit> void ForEachSpan(size_t first, size_t last, Visit&& visit) const
     {
         while (first < last) {
             const size_t inBlock = first % BlockSize;
@@ -93,8 +91,9 @@ private:
         }
         const TRegion& region = FRegions.back();
         const size_t blocks = region.get_deleter().Bytes / BlockBytes;
-        FBlocks.push_back(reinterpret_cast<T*>(static_cast<char*>(region.get()) + (blocks - FSpareBlocks) * BlockBytes));
-        --FSpareBlocks;  // only now: when the push fails, the block stays spare
+        FBlocks.push_back(
+            reinterpret_cast<T*>(static_cast<char*>(region.get()) + (blocks - FSpareBlocks) * BlockBytes));
+        --FSpareBlocks; // only now: when the push fails, the block stays spare
     }
 
     // A mapping of `blocks` blocks aligned to BlockBytes; std::bad_alloc when there is no memory.
@@ -102,7 +101,8 @@ private:
     {
         const size_t bytes = blocks * BlockBytes;
         // Map one block more than needed and cut the unaligned ends off.
-        void* mapped = mmap(nullptr, bytes + BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            mmap(nullptr, bytes + BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
         const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
@@ -112,12 +112,12 @@ private:
         if (const size_t tail = start + BlockBytes - aligned; tail > 0)
             munmap(reinterpret_cast<void*>(aligned + bytes), tail);
         void* region = reinterpret_cast<void*>(aligned);
-        madvise(region, bytes, MADV_HUGEPAGE);  // a hint; without huge pages it only costs speed
+        madvise(region, bytes, MADV_HUGEPAGE); // a hint; without huge pages it only costs speed
         return TRegion(region, TUnmap{bytes});
     }
 
     std::vector<T*> FBlocks;
     std::vector<TRegion> FRegions;
-    size_t FSpareBlocks = 0;  // blocks of the last region not handed out yet
+    size_t FSpareBlocks = 0; // blocks of the last region not handed out yet
     size_t FSize = 0;
 };

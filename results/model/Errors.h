@@ -24,7 +24,10 @@ public:
 // Any error reported by the JPEG library ("JPEG error").
 class EJpegError : public std::runtime_error {
 public:
-    EJpegError() : std::runtime_error("JPEG error") {}
+    EJpegError()
+        : std::runtime_error("JPEG error")
+    {
+    }
 };
 
 // An error reported by zlib; the message is zlib's own text.

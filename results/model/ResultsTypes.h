@@ -68,7 +68,7 @@ enum TFrameInterlacing : uint8_t {
     ilBottomFieldFirst = 3,
     ilAssumedTopFieldFirst = 4,
     ilAssumedBottomFieldFirst = 5,
-    ilLegacy = 6,  // every file older than version 10
+    ilLegacy = 6, // every file older than version 10
 };
 
 // The calibration bars of the source (header flags bits 3-4).
@@ -76,7 +76,7 @@ enum TCalibrationBars : uint8_t {
     cbUnknown = 0,
     cb75 = 1,
     cb100 = 2,
-    cbTestMode = 3,  // never read from a file
+    cbTestMode = 3, // never read from a file
 };
 
 // The kind of test; it decides how many results files a set has and their names.

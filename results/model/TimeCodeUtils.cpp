@@ -26,8 +26,7 @@ static_assert(DF60.FramesPerTenMinutes() == 35964 && DF60.FramesPerHour() == 215
 
 // The timecode of every frame of one ten-minute block, in order: counting starts at 00:00 frame 0,
 // and every later minute of the block starts at frame `Dropped`.
-template <typename Entry, const TDropFrameLayout& Layout>
-const Entry* DropFrameTable()
+template <typename Entry, const TDropFrameLayout& Layout> const Entry* DropFrameTable()
 {
     static const auto table = [] {
         std::array<Entry, Layout.FramesPerTenMinutes()> entries{};
@@ -56,7 +55,8 @@ uint32_t DropFrameTimeCode(int32_t n, const Entry* table, const TDropFrameLayout
     const uint32_t entry = table[inHour % layout.FramesPerTenMinutes()];
     const uint32_t frames = entry & ((1u << layout.SecondShift) - 1);
     const uint32_t seconds = (entry >> layout.SecondShift) & 63;
-    const uint32_t minutes = uint32_t(inHour / layout.FramesPerTenMinutes()) * 10 + ((entry >> layout.MinuteShift) & 15);
+    const uint32_t minutes =
+        uint32_t(inHour / layout.FramesPerTenMinutes()) * 10 + ((entry >> layout.MinuteShift) & 15);
     return PackTimeCode(uint8_t(hours), uint8_t(minutes), uint8_t(seconds), uint8_t(frames));
 }
 
@@ -67,8 +67,8 @@ int32_t DropFrameCount(uint32_t timeCode, const TDropFrameLayout& layout)
     const int32_t blockStart = (hh * 6 + mm / 10) * layout.FramesPerTenMinutes();
     if (mm % 10 == 0)
         return blockStart + ss * layout.Rate + ff;
-    return blockStart + layout.FramesPerFirstMinute() + (mm % 10 - 1) * layout.FramesPerOtherMinute()
-        + ss * layout.Rate + ff - layout.Dropped;
+    return blockStart + layout.FramesPerFirstMinute() + (mm % 10 - 1) * layout.FramesPerOtherMinute() +
+        ss * layout.Rate + ff - layout.Dropped;
 }
 
 } // namespace
@@ -122,8 +122,8 @@ void TTimeCodeUtils::FrameToTimeCode(int32_t frame, uint32_t& timeCode)
     } else {
         const int32_t fps = TimeCodeFramesPerSecond(FMode);
         const int32_t seconds = frame / fps;
-        timeCode = PackTimeCode(uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60),
-                                uint8_t(frame % fps));
+        timeCode = PackTimeCode(
+            uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60), uint8_t(frame % fps));
     }
 }
 
@@ -131,7 +131,7 @@ std::string TTimeCodeUtils::TimeCodeToString(uint32_t timeCode)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%.2u:%.2u:%.2u:%.2u", (timeCode >> 24) % 24, timeCode >> 16 & 0xFF,
-                  timeCode >> 8 & 0xFF, timeCode & 0xFF);
+        timeCode >> 8 & 0xFF, timeCode & 0xFF);
     return text;
 }
 
@@ -149,6 +149,8 @@ int32_t TTimeCodeUtils::TimeCodeToFrame(uint32_t timeCode) const
 TTimeCodeSequence::TTimeCodeSequence(TTimeCodeUtils& converter)
     : FConverter(converter),
       FRate(uint32_t(TimeCodeFramesPerSecond(converter.GetMode()))),
-      FDropped(converter.GetMode() == TCM_2997 ? DF30.Dropped : converter.GetMode() == TCM_5994 ? DF60.Dropped : 0)
+      FDropped(converter.GetMode() == TCM_2997  ? DF30.Dropped
+              : converter.GetMode() == TCM_5994 ? DF60.Dropped
+                                                : 0)
 {
 }

@@ -8,12 +8,12 @@
 enum TTimeCodeMode : uint8_t {
     TCM_NONE = 0,
     TCM_25 = 1,
-    TCM_2997 = 2,  // 30 frames nominal, frame numbers 0 and 1 dropped in every minute not divisible by 10
+    TCM_2997 = 2, // 30 frames nominal, frame numbers 0 and 1 dropped in every minute not divisible by 10
     TCM_30 = 3,
     TCM_20 = 4,
     TCM_24 = 5,
     TCM_50 = 6,
-    TCM_5994 = 7,  // 60 frames nominal, frame numbers 0 to 3 dropped in every minute not divisible by 10
+    TCM_5994 = 7, // 60 frames nominal, frame numbers 0 to 3 dropped in every minute not divisible by 10
     TCM_60 = 8,
 };
 
@@ -67,7 +67,8 @@ public:
     explicit TTimeCodeSequence(TTimeCodeUtils& converter);
     uint32_t FrameToTimeCode(int32_t frame)
     {
-        const uint32_t timeCode = frame >= 0 && frame == FPrevious + 1 ? Next(FPreviousTimeCode) : FConverter.FrameToTimeCode(frame);
+        const uint32_t timeCode = frame >= 0 && frame == FPrevious + 1 ? Next(FPreviousTimeCode)
+                                                                       : FConverter.FrameToTimeCode(frame);
         FPrevious = frame >= 0 ? frame : NoPrevious;
         FPreviousTimeCode = timeCode;
         return timeCode;
@@ -81,13 +82,14 @@ private:
     {
         if ((timeCode & 0xFF) + 1 < FRate)
             return timeCode + 1;
-        uint32_t seconds = (timeCode >> 8 & 0xFF) + 1, minutes = timeCode >> 16 & 0xFF, hours = timeCode >> 24;
+        uint32_t seconds = (timeCode >> 8 & 0xFF) + 1, minutes = timeCode >> 16 & 0xFF,
+                 hours = timeCode >> 24;
         uint32_t frames = 0;
         if (seconds == 60) {
             seconds = 0;
             if (++minutes == 60) {
                 minutes = 0;
-                ++hours;  // wraps in its byte, as the converter's hours do
+                ++hours; // wraps in its byte, as the converter's hours do
             }
             if (minutes % 10 != 0)
                 frames = FDropped;
@@ -96,8 +98,8 @@ private:
     }
 
     TTimeCodeUtils& FConverter;
-    uint32_t FRate;     // frames per second, nominal for the drop-frame modes
-    uint32_t FDropped;  // frame numbers dropped at the start of each minute not divisible by 10
-    int64_t FPrevious = NoPrevious;  // the last count converted, when it was not negative
+    uint32_t FRate;                 // frames per second, nominal for the drop-frame modes
+    uint32_t FDropped;              // frame numbers dropped at the start of each minute not divisible by 10
+    int64_t FPrevious = NoPrevious; // the last count converted, when it was not negative
     uint32_t FPreviousTimeCode = 0;
 };

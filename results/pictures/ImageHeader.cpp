@@ -9,7 +9,7 @@ int64_t ImageDataSize(uint8_t Format, int64_t Width, int64_t Height)
 {
     if (Width < 0 || Height < 0)
         return 0;
-    const int64_t pixels = Width * Height;  // at most 2^62 for 32-bit dimensions
+    const int64_t pixels = Width * Height; // at most 2^62 for 32-bit dimensions
     if (pixels > std::numeric_limits<int64_t>::max() / 3)
         return std::numeric_limits<int64_t>::max();
     switch (Format) {
@@ -36,12 +36,10 @@ TImageHeader::TImageHeader(uint8_t Format, int32_t Width, int32_t Height, uint8_
     SetFormat(Format, Width, Height, Flag);
 }
 
-TImageHeader::~TImageHeader()
-{
-    FreeData();
-}
+TImageHeader::~TImageHeader() { FreeData(); }
 
-void TImageHeader::SetFormat(uint8_t Format, int32_t Width, int32_t Height, uint8_t Flag, uint8_t* ExternalData)
+void TImageHeader::SetFormat(
+    uint8_t Format, int32_t Width, int32_t Height, uint8_t Flag, uint8_t* ExternalData)
 {
     const int64_t newSize = ImageDataSize(Format, Width, Height);
     if (newSize != FDataSize) {
@@ -120,7 +118,8 @@ inline TChromaTerms ChromaTerms(int32_t u, int32_t v)
 constexpr int32_t ClampOffset = 384;
 struct TClampTable {
     uint8_t Values[1024];
-    constexpr TClampTable() : Values()
+    constexpr TClampTable()
+        : Values()
     {
         for (int32_t i = 0; i < 1024; ++i)
             Values[i] = uint8_t(std::clamp(i - ClampOffset, 0, 255));
@@ -184,15 +183,9 @@ void PackedToRGB24(const TImageHeader& Src, TImageHeader& Dest, int lumaOffset, 
 
 } // namespace
 
-void YUYVToRGB24(const TImageHeader& Src, TImageHeader& Dest)
-{
-    PackedToRGB24(Src, Dest, 0, 1);
-}
+void YUYVToRGB24(const TImageHeader& Src, TImageHeader& Dest) { PackedToRGB24(Src, Dest, 0, 1); }
 
-void UYVYToRGB24(const TImageHeader& Src, TImageHeader& Dest)
-{
-    PackedToRGB24(Src, Dest, 1, 0);
-}
+void UYVYToRGB24(const TImageHeader& Src, TImageHeader& Dest) { PackedToRGB24(Src, Dest, 1, 0); }
 
 // Each pixel uses chroma sample x div 2 of chroma row y div 2; an odd pixel averages that sample with the
 // next one of the same plane, read on in storage order (past a row's end into the next row; the plane's

@@ -6,14 +6,14 @@
 // Pixel formats. Every value above pfV210 behaves like pfNone.
 enum TPixelFormat : uint8_t {
     pfNone = 0,
-    pfBGR24 = 1,    // 3 bytes per pixel: blue, green, red; rows top first, no padding
-    pfYV12 = 2,     // planar 4:2:0: Y, then V, then U
-    pfI420 = 3,     // planar 4:2:0: Y, then U, then V
-    pfY8 = 4,       // one byte per pixel
-    pfYUYV = 5,     // packed 4:2:2: Y0 U Y1 V
-    pfYUV422P = 6,  // planar 4:2:2: Y, then U, then V
-    pfUYVY = 7,     // packed 4:2:2: U Y0 V Y1
-    pfV210 = 8,     // 10-bit 4:2:2, six pixels in 16 bytes, rows padded to whole groups
+    pfBGR24 = 1,   // 3 bytes per pixel: blue, green, red; rows top first, no padding
+    pfYV12 = 2,    // planar 4:2:0: Y, then V, then U
+    pfI420 = 3,    // planar 4:2:0: Y, then U, then V
+    pfY8 = 4,      // one byte per pixel
+    pfYUYV = 5,    // packed 4:2:2: Y0 U Y1 V
+    pfYUV422P = 6, // planar 4:2:2: Y, then U, then V
+    pfUYVY = 7,    // packed 4:2:2: U Y0 V Y1
+    pfV210 = 8,    // 10-bit 4:2:2, six pixels in 16 bytes, rows padded to whole groups
 };
 
 // Bytes of a picture of this format and size, in 64 bits so that no size read from a file can wrap.
@@ -32,7 +32,8 @@ public:
     // Gives the picture a format and size. When the data size changes, the old bytes are released and
     // either ExternalData is borrowed (never released by this picture) or new bytes are allocated and
     // owned (not cleared). When the data size stays the same, the bytes stay as they are.
-    void SetFormat(uint8_t Format, int32_t Width, int32_t Height, uint8_t Flag, uint8_t* ExternalData = nullptr);
+    void SetFormat(
+        uint8_t Format, int32_t Width, int32_t Height, uint8_t Flag, uint8_t* ExternalData = nullptr);
     // Copies format, size, display size, bytes and tag of Source; a null Source does nothing.
     virtual void Assign(const TImageHeader* Source);
     // Releases owned bytes; afterwards the picture has no bytes and a data size of 0.

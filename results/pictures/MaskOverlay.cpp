@@ -30,8 +30,8 @@ bool IsPredictiveMask(TZebMask Kind)
 
 bool MaskGrows(TZebMask Kind, uint8_t Version)
 {
-    const bool lumOrRed = Kind == zebmtLumMask || Kind == zebmtRedMask || Kind == zebmtPredLumMask ||
-                          Kind == zebmtPredRedMask;
+    const bool lumOrRed =
+        Kind == zebmtLumMask || Kind == zebmtRedMask || Kind == zebmtPredLumMask || Kind == zebmtPredRedMask;
     return lumOrRed && Version >= 0x30;
 }
 
@@ -104,7 +104,7 @@ int32_t GrowthRadius(int32_t Width, int32_t Height, uint8_t Version, uint8_t Sta
 }
 
 void GrowMask(TImageHeader& Mask, TZebMask Kind, uint8_t Version, uint8_t Standard, double FrameAspect,
-              TMaskMargins Margins)
+    TMaskMargins Margins)
 {
     const int channel = MaskChannel(Kind);
     const int32_t w = Mask.Width();
@@ -126,7 +126,8 @@ void GrowMask(TImageHeader& Mask, TZebMask Kind, uint8_t Version, uint8_t Standa
 
     auto fill = [&grown, w](int32_t top, int32_t bottom, int32_t left, int32_t right, uint8_t level) {
         for (int32_t y = top; y <= bottom; ++y)
-            std::memset(grown.Data() + (size_t(y) * size_t(w) + size_t(left)) * 3, level, size_t(right - left + 1) * 3);
+            std::memset(grown.Data() + (size_t(y) * size_t(w) + size_t(left)) * 3, level,
+                size_t(right - left + 1) * 3);
     };
     // Ascending levels, so that higher levels overwrite lower ones; levels no pixel has change nothing.
     for (int level = 1; level < 256; ++level) {
@@ -181,12 +182,17 @@ void EnsureBGR24(TImageHeader& picture)
 const uint8_t* PaletteColour(uint8_t level)
 {
     static const uint8_t colours[6][3] = {
-        {0, 0, 0}, {0, 150, 0}, {0, 150, 150}, {0, 75, 150}, {0, 0, 150}, {150, 0, 150},
+        {0, 0, 0},
+        {0, 150, 0},
+        {0, 150, 150},
+        {0, 75, 150},
+        {0, 0, 150},
+        {150, 0, 150},
     };
     return colours[level == 0 ? 0 : std::min((level + 1) / 2, 5)];
 }
 
-}  // namespace
+} // namespace
 
 void ColouriseMask(TImageHeader& Mask, TZebMask Kind)
 {
@@ -200,8 +206,8 @@ void ColouriseMask(TImageHeader& Mask, TZebMask Kind)
         std::memcpy(pixel, PaletteColour(channel < 0 ? 0 : pixel[channel]), 3);
 }
 
-void BlendMaskOverPicture(TImageHeader& Picture, const TImageHeader& Mask, TZebMask Kind, uint8_t Standard,
-                          uint8_t Version)
+void BlendMaskOverPicture(
+    TImageHeader& Picture, const TImageHeader& Mask, TZebMask Kind, uint8_t Standard, uint8_t Version)
 {
     EnsureBGR24(Picture);
     TImageHeader convertedMask;
@@ -223,7 +229,8 @@ void BlendMaskOverPicture(TImageHeader& Picture, const TImageHeader& Mask, TZebM
         const uint8_t* maskRow = mask->Data() + size_t(y * mh / (ph * halving)) * size_t(mw) * 3;
         uint8_t* pixel = Picture.Data() + size_t(y) * size_t(pw) * 3;
         for (int64_t x = 0; x < pw; ++x, pixel += 3) {
-            const int32_t grey = std::clamp(((pixel[2] * 218 + pixel[1] * 732 + pixel[0] * 74 + 512) >> 10) - 40, 0, 255);
+            const int32_t grey =
+                std::clamp(((pixel[2] * 218 + pixel[1] * 732 + pixel[0] * 74 + 512) >> 10) - 40, 0, 255);
             const uint8_t* level = maskRow + maskColumn[size_t(x)];
             for (int c = 0; c < 3; ++c)
                 pixel[c] = uint8_t(std::min(255, grey + level[c]));

@@ -23,8 +23,8 @@ struct TCustomCase {
     std::vector<std::string> Lines;
 };
 
-const std::string HeaderLine =
-    "Custom Analysis Standard values for the \"Unknown\" standard, which is based on the Ofcom (ITU) standard:";
+const std::string HeaderLine = "Custom Analysis Standard values for the \"Unknown\" standard, which is based "
+                               "on the Ofcom (ITU) standard:";
 
 } // namespace
 
@@ -33,21 +33,22 @@ TEST(CASValuesTest, MemoLinesFollowTheCustomValues)
     const TCustomCase cases[] = {
         {"all defaults", [](TResultsFileHeader&) {}, {"All settings are set to defaults."}},
         {"red area only", [](TResultsFileHeader& h) { h.RedFlashAreaLimit = 0.25; },
-         {HeaderLine, "", "Red Flash Area Limit: 0.25."}},
+            {HeaderLine, "", "Red Flash Area Limit: 0.25."}},
         {"flags after limits",
-         [](TResultsFileHeader& h) {
-             h.ExtendedIgnore = 1;
-             h.SceneChangeIgnore = 1;
-             h.SpatialPatternBarCountLimit = 7;
-             h.LumTransitionLimit = 20;
-             h.IRE20TransitionLimit = 3;
-             h.LumFlashAreaLimit = 0.5;
-             h.RedFlashTransitionLimit = 4;
-             h.SpatialPatternAreaLimit = 40;
-         },
-         {HeaderLine, "", "20+ IRE Luminance Flash Limit: 20.", "10-20 IRE Luminance Flash Limit: 3.",
-          "Luminance Flash Area Limit: 0.5.", "Red Transition Limit: 4.", "Spatial Pattern Area Limit: 40.",
-          "Spatial Pattern Bar Count Limit: 7.", "Scene Changes are ignored.", "Extended Failures are ignored."}},
+            [](TResultsFileHeader& h) {
+                h.ExtendedIgnore = 1;
+                h.SceneChangeIgnore = 1;
+                h.SpatialPatternBarCountLimit = 7;
+                h.LumTransitionLimit = 20;
+                h.IRE20TransitionLimit = 3;
+                h.LumFlashAreaLimit = 0.5;
+                h.RedFlashTransitionLimit = 4;
+                h.SpatialPatternAreaLimit = 40;
+            },
+            {HeaderLine, "", "20+ IRE Luminance Flash Limit: 20.", "10-20 IRE Luminance Flash Limit: 3.",
+                "Luminance Flash Area Limit: 0.5.", "Red Transition Limit: 4.",
+                "Spatial Pattern Area Limit: 40.", "Spatial Pattern Bar Count Limit: 7.",
+                "Scene Changes are ignored.", "Extended Failures are ignored."}},
     };
     for (const TCustomCase& c : cases) {
         TZebController controller("", 0);
@@ -115,8 +116,12 @@ TEST(AboutTest, KeySequenceShowsTheCredits)
         int IndexAfter;
     };
     const TCase cases[] = {
-        {"HOLLYBRANK", 1, 1},           {"HOLLYBRANKHOLLYBRANK", 2, 1}, {"HOLLXBRANK", 0, 1},
-        {"HOLLHOLLYBRANK", 1, 1},       {"HOLLYBRAN", 0, 10},           {"HH", 0, 2},
+        {"HOLLYBRANK", 1, 1},
+        {"HOLLYBRANKHOLLYBRANK", 2, 1},
+        {"HOLLXBRANK", 0, 1},
+        {"HOLLHOLLYBRANK", 1, 1},
+        {"HOLLYBRAN", 0, 10},
+        {"HH", 0, 2},
     };
     for (const TCase& c : cases) {
         int credits = 0;

@@ -22,10 +22,10 @@ std::string ReadFile(const std::string& name)
 uint32_t BigEndian32(const std::string& bytes, size_t at)
 {
     return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+        uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
 }
 
-class ScreenshotHelpTest : public TMainWindowTest, public ::testing::Test {};
+class ScreenshotHelpTest : public TMainWindowTest, public ::testing::Test { };
 
 } // namespace
 
@@ -77,7 +77,8 @@ TEST_F(ScreenshotHelpTest, HelpPageOpensWhenInstalledAndOtherwiseSaysSo)
         EXPECT_TRUE(Prompter->Urls.empty());
         ASSERT_EQ(Prompter->Boxes.size(), 1u);
         EXPECT_EQ(Prompter->Boxes[0].Kind, "information");
-        EXPECT_EQ(Prompter->Boxes[0].Text, "The help files are not installed. Reinstalling the Viewer may help.");
+        EXPECT_EQ(
+            Prompter->Boxes[0].Text, "The help files are not installed. Reinstalling the Viewer may help.");
     }
 
     std::filesystem::create_directories(Folder.File("program/data"));

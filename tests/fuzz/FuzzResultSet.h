@@ -20,10 +20,7 @@ inline const TTempDirectory& Directory()
     return directory;
 }
 
-inline std::string SetFile(const char* extension)
-{
-    return Directory().File(std::string("set") + extension);
-}
+inline std::string SetFile(const char* extension) { return Directory().File(std::string("set") + extension); }
 
 // A version-19 results file whose frames point at positions where entries of a pictures or mask file
 // plausibly start (right after the header, and a little further on).

@@ -25,7 +25,8 @@ protected:
         FRoot = pattern;
         setenv("HOME", (FRoot / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (FRoot / "config").c_str(), 1);
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            unsetenv(name);
         OverrideSystemConfigDirectory((FRoot / "etc" / "KorvanZeb Viewer").string() + "/");
         OverrideProgramDirectory((FRoot / "program").string());
         std::filesystem::create_directories(FRoot / "program" / "languages");
@@ -52,14 +53,18 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path LanguageFile(const std::string& name) const { return FRoot / "program" / "languages" / name; }
+    std::filesystem::path LanguageFile(const std::string& name) const
+    {
+        return FRoot / "program" / "languages" / name;
+    }
 
     // A .po file whose entries are (identifier, English, translation) triples.
     static std::string PoText(std::initializer_list<std::array<const char*, 3>> entries)
     {
         std::string text = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
         for (const auto& [identifier, english, translation] : entries)
-            text += std::string("\n#: ") + identifier + "\nmsgid \"" + english + "\"\nmsgstr \"" + translation + "\"\n";
+            text += std::string("\n#: ") + identifier + "\nmsgid \"" + english + "\"\nmsgstr \"" +
+                translation + "\"\n";
         return text;
     }
 };

@@ -16,7 +16,8 @@ TResourceString rsOnlyInFallback{"testunit.rsonlyinfallback", "Only in fallback"
 TResourceString rsEmptyInLanguage{"testunit.rsemptyinlanguage", "Empty in language"};
 TResourceString rsInNeither{"testunit.rsinneither", "In neither"};
 TResourceString rsOtherUnit{"otherunit.rsinboth", "In both"};
-TResourceString* const TestTexts[] = {&rsOnlyInLanguage, &rsInBoth, &rsOnlyInFallback, &rsEmptyInLanguage, &rsInNeither, &rsOtherUnit};
+TResourceString* const TestTexts[] = {
+    &rsOnlyInLanguage, &rsInBoth, &rsOnlyInFallback, &rsEmptyInLanguage, &rsInNeither, &rsOtherUnit};
 
 class LanguagesTest : public SettingsTestEnvironment {
 protected:
@@ -26,7 +27,8 @@ protected:
     void SetUp() override
     {
         SettingsTestEnvironment::SetUp();
-        for (TResourceString* text : TestTexts) text->SetText(text->English());
+        for (TResourceString* text : TestTexts)
+            text->SetText(text->English());
         InitialiseLanguages();
         SetLanguageInformationHook([this](const std::string& text) { FInformation.push_back(text); });
         SetInstallTranslatorsHook([this](const std::string& form, const std::vector<std::string>& toolkit) {
@@ -44,17 +46,20 @@ protected:
     std::pair<std::string, std::string> StoredLanguages() const
     {
         const TIniFile ini(PerUserSettingsFileName());
-        return {ini.ReadString("INTERNATIONALISATION", "Language", ""), ini.ReadString("INTERNATIONALISATION", "FallbackLanguage", "")};
+        return {ini.ReadString("INTERNATIONALISATION", "Language", ""),
+            ini.ReadString("INTERNATIONALISATION", "FallbackLanguage", "")};
     }
 
     void WriteLanguageAndFallbackFiles() const
     {
-        WriteText(LanguageFile("KzebViewer.jp.po"), PoText({{"testunit.rsonlyinlanguage", "Only in language", "L1"},
-                                                            {"testunit.rsinboth", "In both", "L2"},
-                                                            {"testunit.rsemptyinlanguage", "Empty in language", ""}}));
-        WriteText(LanguageFile("KzebViewer.ja.po"), PoText({{"testunit.rsinboth", "In both", "F2"},
-                                                            {"testunit.rsonlyinfallback", "Only in fallback", "F3"},
-                                                            {"testunit.rsemptyinlanguage", "Empty in language", "F4"}}));
+        WriteText(LanguageFile("KzebViewer.jp.po"),
+            PoText({{"testunit.rsonlyinlanguage", "Only in language", "L1"},
+                {"testunit.rsinboth", "In both", "L2"},
+                {"testunit.rsemptyinlanguage", "Empty in language", ""}}));
+        WriteText(LanguageFile("KzebViewer.ja.po"),
+            PoText({{"testunit.rsinboth", "In both", "F2"},
+                {"testunit.rsonlyinfallback", "Only in fallback", "F3"},
+                {"testunit.rsemptyinlanguage", "Empty in language", "F4"}}));
     }
 };
 
@@ -75,7 +80,8 @@ TEST_F(LanguagesTest, LanguageComesFromTheEnvironmentAndIsStored)
     };
     for (const auto& c : cases) {
         std::filesystem::remove(PerUserSettingsFileName());
-        for (const auto& [name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}})
+        for (const auto& [name, value] :
+            {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}})
             value ? setenv(name, value, 1) : unsetenv(name);
         std::string language = "stale", fallback = "stale";
         ReadLanguageSettings(language, fallback);
@@ -95,7 +101,8 @@ TEST_F(LanguagesTest, StoredChoiceWinsUnlessHalfOfItIsMissing)
 
     StoreLanguages("jp", "");
     ReadLanguageSettings(language, fallback);
-    EXPECT_EQ(std::make_pair(language, fallback), std::make_pair(std::string("ja_JP.UTF-8"), std::string("ja")));
+    EXPECT_EQ(
+        std::make_pair(language, fallback), std::make_pair(std::string("ja_JP.UTF-8"), std::string("ja")));
     EXPECT_EQ(StoredLanguages(), std::make_pair(std::string("ja_JP.UTF-8"), std::string("ja")));
 }
 
@@ -129,7 +136,8 @@ TEST_F(LanguagesTest, FallbackFileAloneServesFormsAndUnits)
     ASSERT_EQ(FInstalled.size(), 1u);
     EXPECT_EQ(FInstalled[0].first, LanguageFile("KzebViewer.ja.po").string());
     EXPECT_EQ(FInstalled[0].second,
-              (std::vector<std::string>{LanguageFile("lclstrconsts.ja.po").string(), LanguageFile("lclstrconsts.jp.po").string()}));
+        (std::vector<std::string>{
+            LanguageFile("lclstrconsts.ja.po").string(), LanguageFile("lclstrconsts.jp.po").string()}));
     TranslateUnit("KzebViewer", "testunit");
     EXPECT_EQ(rsInBoth.Text(), "F2");
     EXPECT_EQ(rsOnlyInLanguage.Text(), "Only in language");
@@ -158,22 +166,26 @@ TEST_F(LanguagesTest, ChoosingALanguageWithoutItsFileNamesTheMissingFile)
     AppName = "KzebViewer";
     SetLanguage("en", "en");
     ASSERT_EQ(FInformation.size(), 1u);
-    EXPECT_EQ(FInformation[0], "The translation file (KzebViewer.en.po) does not seem to exist.  Reinstalling the application may help.");
+    EXPECT_EQ(FInformation[0],
+        "The translation file (KzebViewer.en.po) does not seem to exist.  Reinstalling the application may "
+        "help.");
     EXPECT_EQ(StoredLanguages(), std::make_pair(std::string("en"), std::string("en")));
 }
 
 TEST_F(LanguagesTest, ChoosingALanguageAnnouncesTheRestartInTheNewLanguage)
 {
     WriteText(LanguageFile("KzebViewer.jp.po"),
-              PoText({{"languages.rstheapplicationwillne", "The application will need to be restarted for the language change to take effect.",
-                       "Restart (jp)"}}));
+        PoText({{"languages.rstheapplicationwillne",
+            "The application will need to be restarted for the language change to take effect.",
+            "Restart (jp)"}}));
     AppName = "KzebViewer";
     SetLanguage("jp", "jp");
     ASSERT_EQ(FInformation.size(), 1u);
     EXPECT_EQ(FInformation[0], "Restart (jp)");
     // Put the shared text back for the other tests of this program.
     SetLanguage("en", "en");
-    for (TResourceString* text : RegisteredResourceStrings()) text->SetText(text->English());
+    for (TResourceString* text : RegisteredResourceStrings())
+        text->SetText(text->English());
 }
 
 TEST_F(LanguagesTest, ChoiceIsLostWhenTheSettingsCannotBeWritten)

@@ -15,7 +15,7 @@ struct TFormatCase {
     const char* expected;
 };
 
-class PascalFormatTable : public ::testing::TestWithParam<TFormatCase> {};
+class PascalFormatTable : public ::testing::TestWithParam<TFormatCase> { };
 
 TEST_P(PascalFormatTable, FormatsLikePascal)
 {
@@ -23,43 +23,40 @@ TEST_P(PascalFormatTable, FormatsLikePascal)
     EXPECT_EQ(PascalFormat(c.format, c.args), c.expected) << "format: " << c.format;
 }
 
-INSTANTIATE_TEST_SUITE_P(Placeholders, PascalFormatTable, ::testing::Values(
-    // texts
-    TFormatCase{"(%s.%s.po)", {"KzebViewer", "jp"}, "(KzebViewer.jp.po)"},
-    TFormatCase{"Error loading file: %s", {std::string("a b.vxr")}, "Error loading file: a b.vxr"},
-    TFormatCase{"[%5s][%-5s]", {"ab", "cd"}, "[   ab][cd   ]"},
-    TFormatCase{"%.2s|%.0s|%S", {"abc", "xyz", "Up"}, "ab||Up"},
-    TFormatCase{"100%% sure%", {}, "100% sure"},
-    // integers
-    TFormatCase{"%d %d %D", {0, -42, 7}, "0 -42 7"},
-    TFormatCase{"%.2u:%.2u:%.2u:%.2u", {1, 2, 30, 255}, "01:02:30:255"},
-    TFormatCase{"[%.3d][%.3d][%5d][%-5d]", {5, -5, 12, 12}, "[005][-005][   12][12   ]"},
-    TFormatCase{"%5.3d", {7}, "  007"},
-    TFormatCase{"%u", {-1}, "4294967295"},
-    TFormatCase{"%x %X %.4x %x", {255, 10, 26, 0}, "FF A 001A 0"},
-    TFormatCase{"%x %x", {-1, std::int64_t{-5000000000}}, "FFFFFFFF FFFFFFFED5FA0E00"},
-    TFormatCase{"%d", {std::numeric_limits<std::int64_t>::min()}, "-9223372036854775808"},
-    // indexes, "*"
-    TFormatCase{"%1:s %0:s %s", {"a", "b"}, "b a b"},
-    TFormatCase{"%0:s%0:s", {"x"}, "xx"},
-    TFormatCase{"[%*d] [%-*s] [%.*f]", {4, 7, 3, "a", 1, 2.25}, "[   7] [a  ] [2.3]"},
-    // fixed point: two decimals by default, halves away from zero
-    TFormatCase{"x%.2f", {1.0}, "x1.00"},
-    TFormatCase{"x%.2f", {0.125}, "x0.13"},
-    TFormatCase{"%.2f %.2f", {-0.125, 2.675}, "-0.13 2.67"},
-    TFormatCase{"%f", {3.14159}, "3.14"},
-    TFormatCase{"%.0f %.0f %.0f", {0.5, 1.5, 2.5}, "1 2 3"},
-    TFormatCase{"%.1f %.3f", {9.96, 999.9995}, "10.0 1000.000"},
-    TFormatCase{"%.2f %.2f", {-0.001, -0.0}, "0.00 0.00"},
-    TFormatCase{"%8.2f|%-8.2f|", {3.5, -3.5}, "    3.50|-3.50   |"},
-    TFormatCase{"%.2f", {1e20}, "100000000000000000000.00"},
-    TFormatCase{"%.2f", {1.0f / 3.0f}, "0.33"},
-    TFormatCase{"%f %f %f", {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
-                "Nan +Inf -Inf"},
-    // scientific
-    TFormatCase{"%e", {1.5}, "1.50000000000000E+000"},
-    TFormatCase{"%.3e %.3e", {-12345.0, 0.000125}, "-1.23E+004 1.25E-004"},
-    TFormatCase{"%.2e %.1e %.3e", {9.96, 95.0, 0.0}, "1.0E+001 1E+002 0.00E+000"}));
+INSTANTIATE_TEST_SUITE_P(Placeholders, PascalFormatTable,
+    ::testing::Values(
+        // texts
+        TFormatCase{"(%s.%s.po)", {"KzebViewer", "jp"}, "(KzebViewer.jp.po)"},
+        TFormatCase{"Error loading file: %s", {std::string("a b.vxr")}, "Error loading file: a b.vxr"},
+        TFormatCase{"[%5s][%-5s]", {"ab", "cd"}, "[   ab][cd   ]"},
+        TFormatCase{"%.2s|%.0s|%S", {"abc", "xyz", "Up"}, "ab||Up"},
+        TFormatCase{"100%% sure%", {}, "100% sure"},
+        // integers
+        TFormatCase{"%d %d %D", {0, -42, 7}, "0 -42 7"},
+        TFormatCase{"%.2u:%.2u:%.2u:%.2u", {1, 2, 30, 255}, "01:02:30:255"},
+        TFormatCase{"[%.3d][%.3d][%5d][%-5d]", {5, -5, 12, 12}, "[005][-005][   12][12   ]"},
+        TFormatCase{"%5.3d", {7}, "  007"}, TFormatCase{"%u", {-1}, "4294967295"},
+        TFormatCase{"%x %X %.4x %x", {255, 10, 26, 0}, "FF A 001A 0"},
+        TFormatCase{"%x %x", {-1, std::int64_t{-5000000000}}, "FFFFFFFF FFFFFFFED5FA0E00"},
+        TFormatCase{"%d", {std::numeric_limits<std::int64_t>::min()}, "-9223372036854775808"},
+        // indexes, "*"
+        TFormatCase{"%1:s %0:s %s", {"a", "b"}, "b a b"}, TFormatCase{"%0:s%0:s", {"x"}, "xx"},
+        TFormatCase{"[%*d] [%-*s] [%.*f]", {4, 7, 3, "a", 1, 2.25}, "[   7] [a  ] [2.3]"},
+        // fixed point: two decimals by default, halves away from zero
+        TFormatCase{"x%.2f", {1.0}, "x1.00"}, TFormatCase{"x%.2f", {0.125}, "x0.13"},
+        TFormatCase{"%.2f %.2f", {-0.125, 2.675}, "-0.13 2.67"}, TFormatCase{"%f", {3.14159}, "3.14"},
+        TFormatCase{"%.0f %.0f %.0f", {0.5, 1.5, 2.5}, "1 2 3"},
+        TFormatCase{"%.1f %.3f", {9.96, 999.9995}, "10.0 1000.000"},
+        TFormatCase{"%.2f %.2f", {-0.001, -0.0}, "0.00 0.00"},
+        TFormatCase{"%8.2f|%-8.2f|", {3.5, -3.5}, "    3.50|-3.50   |"},
+        TFormatCase{"%.2f", {1e20}, "100000000000000000000.00"}, TFormatCase{"%.2f", {1.0f / 3.0f}, "0.33"},
+        TFormatCase{"%f %f %f",
+            {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+            "Nan +Inf -Inf"},
+        // scientific
+        TFormatCase{"%e", {1.5}, "1.50000000000000E+000"},
+        TFormatCase{"%.3e %.3e", {-12345.0, 0.000125}, "-1.23E+004 1.25E-004"},
+        TFormatCase{"%.2e %.1e %.3e", {9.96, 95.0, 0.0}, "1.0E+001 1E+002 0.00E+000"}));
 
 struct TBadFormatCase {
     const char* format;
@@ -67,7 +64,7 @@ struct TBadFormatCase {
     const char* expectedMessage;
 };
 
-class PascalFormatErrors : public ::testing::TestWithParam<TBadFormatCase> {};
+class PascalFormatErrors : public ::testing::TestWithParam<TBadFormatCase> { };
 
 TEST_P(PascalFormatErrors, RaiseConvertErrorNamingTheFormat)
 {
@@ -80,16 +77,16 @@ TEST_P(PascalFormatErrors, RaiseConvertErrorNamingTheFormat)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Broken, PascalFormatErrors, ::testing::Values(
-    TBadFormatCase{"%s %s", {"a"}, "Invalid argument index in format \"%s %s\""},
-    TBadFormatCase{"%d", {1.5}, "Invalid argument index in format \"%d\""},
-    TBadFormatCase{"%f", {1}, "Invalid argument index in format \"%f\""},
-    TBadFormatCase{"%s", {3}, "Invalid argument index in format \"%s\""},
-    TBadFormatCase{"%5:s", {"a"}, "Invalid argument index in format \"%5:s\""},
-    TBadFormatCase{"%q", {1}, "Invalid format specifier : \"%q\""},
-    TBadFormatCase{"%5", {1}, "Invalid format specifier : \"%5\""},
-    TBadFormatCase{"%99999999999d", {1}, "Invalid format specifier : \"%99999999999d\""},
-    TBadFormatCase{"%*d", {}, "Missing argument in format \"%*d\""},
-    TBadFormatCase{"%*d", {"a", 1}, "Invalid format specifier : \"%*d\""}));
+INSTANTIATE_TEST_SUITE_P(Broken, PascalFormatErrors,
+    ::testing::Values(TBadFormatCase{"%s %s", {"a"}, "Invalid argument index in format \"%s %s\""},
+        TBadFormatCase{"%d", {1.5}, "Invalid argument index in format \"%d\""},
+        TBadFormatCase{"%f", {1}, "Invalid argument index in format \"%f\""},
+        TBadFormatCase{"%s", {3}, "Invalid argument index in format \"%s\""},
+        TBadFormatCase{"%5:s", {"a"}, "Invalid argument index in format \"%5:s\""},
+        TBadFormatCase{"%q", {1}, "Invalid format specifier : \"%q\""},
+        TBadFormatCase{"%5", {1}, "Invalid format specifier : \"%5\""},
+        TBadFormatCase{"%99999999999d", {1}, "Invalid format specifier : \"%99999999999d\""},
+        TBadFormatCase{"%*d", {}, "Missing argument in format \"%*d\""},
+        TBadFormatCase{"%*d", {"a", 1}, "Invalid format specifier : \"%*d\""}));
 
 } // namespace

@@ -32,12 +32,11 @@ TEST_F(PoFileTest, ReadsMultiLineAndEscapedStrings)
 
 TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
 {
-    const TPoFile po = Read(PoText({{"unit.rsa", "Alpha", "A-translated"},
-                                    {"unit.rsb", "Beta", ""},
-                                    {"Form.Caption", "Gamma", "G-translated"}}) +
-                            "\n#, fuzzy\n#: unit.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"F-translated\"\n"
-                            "\n#: unit.rsmany other.rsmany\nmsgid \"Many\"\nmsgstr \"M-translated\"\n"
-                            "\n#~ msgid \"Old\"\n#~ msgstr \"O-translated\"\n");
+    const TPoFile po = Read(PoText({{"unit.rsa", "Alpha", "A-translated"}, {"unit.rsb", "Beta", ""},
+                                {"Form.Caption", "Gamma", "G-translated"}}) +
+        "\n#, fuzzy\n#: unit.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"F-translated\"\n"
+        "\n#: unit.rsmany other.rsmany\nmsgid \"Many\"\nmsgstr \"M-translated\"\n"
+        "\n#~ msgid \"Old\"\n#~ msgstr \"O-translated\"\n");
     struct {
         const char* identifier;
         const char* english;
@@ -46,7 +45,7 @@ TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
         {"unit.rsa", "Alpha", "A-translated"},
         {"UNIT.RSA", "ignored", "A-translated"}, // identifiers compare in lower case
         {"unit.none", "Alpha", "A-translated"},  // no identifier: by English text
-        {"unit.rsb", "Alpha", ""},               // found by identifier, empty translation: no fallback to English
+        {"unit.rsb", "Alpha", ""}, // found by identifier, empty translation: no fallback to English
         {"unit.none", "Beta", ""},
         {"form.caption", "x", "G-translated"},
         {"unit.rsfuzzy", "Fuzzy", ""},
@@ -55,7 +54,8 @@ TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
         {"unit.none", "", ""},
         {"unit.none", "Unknown", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(po.Translate(c.identifier, c.english), c.expected) << c.identifier << " / " << c.english;
+    for (const auto& c : cases)
+        EXPECT_EQ(po.Translate(c.identifier, c.english), c.expected) << c.identifier << " / " << c.english;
 }
 
 TEST_F(PoFileTest, BrokenFilesAreReadAsFarAsTheyCanBeAndMissingOnesGiveNoEntries)

@@ -54,17 +54,26 @@ TEST_F(SettingsTest, BooleanReadTrueOnlyWhenTheValueBeginsWithOne)
         bool defaultValue;
         bool expected;
     } const cases[] = {
-        {"SDLegacyAnalysis=1", false, true},   {"SDLegacyAnalysis=10", false, true}, {"SDLegacyAnalysis=1abc", false, true},
-        {"SDLegacyAnalysis=0", true, false},   {"SDLegacyAnalysis=true", true, false}, {"SDLegacyAnalysis=yes", true, false},
-        {"SDLegacyAnalysis= 1", false, true},  {"SDLegacyAnalysis=", true, true},    {"SDLegacyAnalysis=", false, false},
-        {nullptr, true, true},                 {nullptr, false, false},              {"sdlegacyanalysis=1", false, true},
+        {"SDLegacyAnalysis=1", false, true},
+        {"SDLegacyAnalysis=10", false, true},
+        {"SDLegacyAnalysis=1abc", false, true},
+        {"SDLegacyAnalysis=0", true, false},
+        {"SDLegacyAnalysis=true", true, false},
+        {"SDLegacyAnalysis=yes", true, false},
+        {"SDLegacyAnalysis= 1", false, true},
+        {"SDLegacyAnalysis=", true, true},
+        {"SDLegacyAnalysis=", false, false},
+        {nullptr, true, true},
+        {nullptr, false, false},
+        {"sdlegacyanalysis=1", false, true},
     };
     for (const auto& c : cases) {
         WriteText(SystemFile(), std::string("[ANALYSIS]\n") + (c.line ? c.line : "Other=1") + "\n");
         TSettings settings;
         settings.SDLegacy = c.defaultValue;
         settings.Load();
-        EXPECT_EQ(settings.SDLegacy, c.expected) << (c.line ? c.line : "(no key)") << " default " << c.defaultValue;
+        EXPECT_EQ(settings.SDLegacy, c.expected)
+            << (c.line ? c.line : "(no key)") << " default " << c.defaultValue;
         EXPECT_TRUE(settings.AdminUser());
     }
 }
@@ -80,8 +89,9 @@ TEST_F(SettingsTest, BooleansAreWrittenAsOneAndZero)
 
 TEST_F(SettingsTest, ValuesSurviveLoadAndSaveUnchanged)
 {
-    const std::string user = "; kept comment\n[state]\nlastopendirectory=/data/Größe a=b;c #x/\nOther=keep\n\n"
-                             "[OPEN_RESULT]\n\n[INTERNATIONALISATION]\nLanguage=jp\nFallbackLanguage=jp\n";
+    const std::string user =
+        "; kept comment\n[state]\nlastopendirectory=/data/Größe a=b;c #x/\nOther=keep\n\n"
+        "[OPEN_RESULT]\n\n[INTERNATIONALISATION]\nLanguage=jp\nFallbackLanguage=jp\n";
     const std::string system = "[ANALYSIS]\nSDLegacyAnalysis=1\nMachine=xyz\n";
     WriteText(UserFile(), user);
     WriteText(SystemFile(), system);
@@ -98,8 +108,8 @@ TEST_F(SettingsTest, ValuesSurviveLoadAndSaveUnchanged)
     EXPECT_EQ(again.LastOpenDirectory, settings.LastOpenDirectory);
     EXPECT_TRUE(again.SDLegacy);
     const std::string userAfter = ReadText(UserFile());
-    for (const char* kept : {"; kept comment", "lastopendirectory=/data/Größe a=b;c #x/", "Other=keep", "[OPEN_RESULT]",
-                             "Language=jp", "FallbackLanguage=jp", "[TEST]", "ReadOnly=1"})
+    for (const char* kept : {"; kept comment", "lastopendirectory=/data/Größe a=b;c #x/", "Other=keep",
+             "[OPEN_RESULT]", "Language=jp", "FallbackLanguage=jp", "[TEST]", "ReadOnly=1"})
         EXPECT_NE(userAfter.find(kept), std::string::npos) << kept << " lost from:\n" << userAfter;
     EXPECT_EQ(ReadText(SystemFile()), system + "\n\n[TEST]\nReadOnly=1\n");
 }
@@ -144,7 +154,8 @@ TEST_F(SettingsTest, UnreadablePerUserFileGivesReadOnlyAndDefaultsAndSaveReturns
 
 TEST_F(SettingsTest, ReadOnlyPerUserFileGivesReadOnly)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file; the folder case above covers it";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can write a read-only file; the folder case above covers it";
     WriteText(UserFile(), "[STATE]\nLastOpenDirectory=/kept\n");
     std::filesystem::permissions(UserFile(), std::filesystem::perms::owner_read);
     TSettings settings;
@@ -156,7 +167,8 @@ TEST_F(SettingsTest, ReadOnlyPerUserFileGivesReadOnly)
 
 TEST_F(SettingsTest, HandOffListIsReturnedOnceAndRemoved)
 {
-    WriteText(UserFile(), "[OPEN_RESULT]\nFilename=/a/one.vxr|two words.vxr|/b/three.vxr\n[STATE]\nLastOpenDirectory=/x\n");
+    WriteText(UserFile(),
+        "[OPEN_RESULT]\nFilename=/a/one.vxr|two words.vxr|/b/three.vxr\n[STATE]\nLastOpenDirectory=/x\n");
     EXPECT_EQ(GetOpenResultFileNames(), "/a/one.vxr\ntwo words.vxr\n/b/three.vxr");
     EXPECT_EQ(ReadText(UserFile()), "[OPEN_RESULT]\n\n\n[STATE]\nLastOpenDirectory=/x\n");
     EXPECT_EQ(GetOpenResultFileNames(), "");

@@ -7,8 +7,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-std::vector<uint8_t> FixtureJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components,
-                                 bool progressive)
+std::vector<uint8_t> FixtureJpeg(
+    const std::vector<uint8_t>& pixels, int width, int height, int components, bool progressive)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;

@@ -5,5 +5,5 @@
 #include <vector>
 
 // Encodes height rows of width x components bytes (1 = greyscale, 3 = declared RGB) at quality 90.
-std::vector<uint8_t> FixtureJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components,
-                                 bool progressive = false);
+std::vector<uint8_t> FixtureJpeg(
+    const std::vector<uint8_t>& pixels, int width, int height, int components, bool progressive = false);

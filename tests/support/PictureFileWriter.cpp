@@ -54,7 +54,8 @@ void TFixturePictureFile::WriteTo(const std::string& path) const
 
 uint32_t FixtureDescriptor(uint8_t pixelFormat, uint32_t dataSize, bool zlib, bool jpeg)
 {
-    return (dataSize & 0xFFFFFF) | uint32_t(pixelFormat & 0x3F) << 24 | (zlib ? 1u << 30 : 0) | (jpeg ? 1u << 31 : 0);
+    return (dataSize & 0xFFFFFF) | uint32_t(pixelFormat & 0x3F) << 24 | (zlib ? 1u << 30 : 0) |
+        (jpeg ? 1u << 31 : 0);
 }
 
 TFixtureEntry FixtureEntry(uint8_t pixelFormat, std::vector<uint8_t> data, bool zlib, bool jpeg)

@@ -14,10 +14,10 @@ struct TFixtureEntry {
 
 struct TFixturePictureFile {
     uint8_t Version = 129;
-    uint32_t Magic = 0x42455A;  // low 24 bits of the first word
+    uint32_t Magic = 0x42455A; // low 24 bits of the first word
     uint16_t Width = 0;
     uint16_t Height = 0;
-    uint32_t Flags = 0;  // bit 0 inverted image; bit 1 (version 128) every entry zlib
+    uint32_t Flags = 0; // bit 0 inverted image; bit 1 (version 128) every entry zlib
     std::vector<TFixtureEntry> Entries;
 
     std::vector<uint8_t> Bytes() const;
@@ -29,6 +29,7 @@ struct TFixturePictureFile {
 // The descriptor: data size in bits 0-23, pixel format in bits 24-29, bit 30 zlib, bit 31 JPEG.
 uint32_t FixtureDescriptor(uint8_t pixelFormat, uint32_t dataSize, bool zlib = false, bool jpeg = false);
 // An entry holding `data` with a descriptor naming its own size.
-TFixtureEntry FixtureEntry(uint8_t pixelFormat, std::vector<uint8_t> data, bool zlib = false, bool jpeg = false);
+TFixtureEntry FixtureEntry(
+    uint8_t pixelFormat, std::vector<uint8_t> data, bool zlib = false, bool jpeg = false);
 // zlib's compress2 at the default level.
 std::vector<uint8_t> FixtureZlib(const std::vector<uint8_t>& raw);

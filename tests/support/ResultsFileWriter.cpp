@@ -9,15 +9,19 @@
 // the product's constants, or a wrong constant would go unnoticed on both sides.
 namespace {
 
-constexpr size_t HeaderSizes[20] = {16, 16, 32, 936, 936, 952, 952, 952, 1080, 1104,
-                                    1240, 1244, 1244, 1408, 1416, 2320, 2326, 2326, 2454, 2454};
-constexpr size_t RecordSizes[20] = {16, 20, 20, 20, 22, 22, 22, 22, 22, 42, 44, 52, 52, 52, 52, 52, 53, 54, 54, 54};
+constexpr size_t HeaderSizes[20] = {16, 16, 32, 936, 936, 952, 952, 952, 1080, 1104, 1240, 1244, 1244, 1408,
+    1416, 2320, 2326, 2326, 2454, 2454};
+constexpr size_t RecordSizes[20] = {
+    16, 20, 20, 20, 22, 22, 22, 22, 22, 42, 44, 52, 52, 52, 52, 52, 53, 54, 54, 54};
 
 // Writes little-endian values into a buffer of fixed size, leaving out any field that does not end
 // within it (a field the version lacks).
 class TFieldWriter {
 public:
-    explicit TFieldWriter(size_t size) : FBytes(size, 0) {}
+    explicit TFieldWriter(size_t size)
+        : FBytes(size, 0)
+    {
+    }
 
     void Unsigned(size_t offset, uint64_t value, size_t width)
     {
@@ -43,7 +47,9 @@ public:
         if (offset + width > FBytes.size())
             return;
         for (size_t i = 0; i < width; ++i)
-            FBytes[offset + i] = i < text.size() ? uint8_t(text[i]) : i == text.size() ? uint8_t('\n') : uint8_t(' ');
+            FBytes[offset + i] = i < text.size() ? uint8_t(text[i])
+                : i == text.size()               ? uint8_t('\n')
+                                                 : uint8_t(' ');
     }
     void Raw(size_t offset, const std::vector<uint8_t>& bytes)
     {
@@ -57,10 +63,7 @@ private:
     std::vector<uint8_t> FBytes;
 };
 
-uint8_t LayoutVersion(uint8_t version)
-{
-    return version > 19 ? 19 : version;
-}
+uint8_t LayoutVersion(uint8_t version) { return version > 19 ? 19 : version; }
 
 std::ofstream OpenForWriting(const std::string& path, std::ios::openmode mode)
 {
@@ -79,15 +82,9 @@ void Write(std::ofstream& file, const uint8_t* bytes, size_t size)
 
 } // namespace
 
-size_t FixtureHeaderSize(uint8_t version)
-{
-    return HeaderSizes[LayoutVersion(version)];
-}
+size_t FixtureHeaderSize(uint8_t version) { return HeaderSizes[LayoutVersion(version)]; }
 
-size_t FixtureRecordSize(uint8_t version)
-{
-    return RecordSizes[LayoutVersion(version)];
-}
+size_t FixtureRecordSize(uint8_t version) { return RecordSizes[LayoutVersion(version)]; }
 
 std::vector<uint8_t> FixtureHeaderBytes(const TFixtureHeader& h)
 {
@@ -210,22 +207,21 @@ std::vector<uint8_t> TFixtureResultsFile::Bytes() const
         bytes.insert(bytes.end(), recordBytes.begin(), recordBytes.end());
     }
     if (PartialRecordBytes > 0) {
-        const TFixtureRecord partial = PartialRecord.value_or(NumberedFixtureRecord(uint32_t(Records.size())));
+        const TFixtureRecord partial =
+            PartialRecord.value_or(NumberedFixtureRecord(uint32_t(Records.size())));
         const std::vector<uint8_t> recordBytes = FixtureRecordBytes(partial, Header.Version);
         if (PartialRecordBytes >= recordBytes.size())
             throw std::invalid_argument("fixture: a partial record must be shorter than a record");
-        bytes.insert(bytes.end(), recordBytes.begin(), recordBytes.begin() + std::ptrdiff_t(PartialRecordBytes));
+        bytes.insert(
+            bytes.end(), recordBytes.begin(), recordBytes.begin() + std::ptrdiff_t(PartialRecordBytes));
     }
     return bytes;
 }
 
-void TFixtureResultsFile::WriteTo(const std::string& path) const
-{
-    WriteFixtureBytes(path, Bytes());
-}
+void TFixtureResultsFile::WriteTo(const std::string& path) const { WriteFixtureBytes(path, Bytes()); }
 
-void AppendFixtureRecords(const std::string& path, uint8_t version, const std::vector<TFixtureRecord>& records,
-                          size_t skipBytes)
+void AppendFixtureRecords(
+    const std::string& path, uint8_t version, const std::vector<TFixtureRecord>& records, size_t skipBytes)
 {
     std::ofstream file = OpenForWriting(path, std::ios::app);
     for (const TFixtureRecord& record : records) {

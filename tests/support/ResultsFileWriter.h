@@ -13,9 +13,9 @@
 // The raw header values. Texts are written with the text-field rule (spaces, a line feed after a
 // shorter text); `Patches` overwrite any bytes afterwards (e.g. a text field full of NUL bytes).
 struct TFixtureHeader {
-    uint8_t Version = 19;       // the header layout follows it; above 19 the version-19 layout is used
-    uint32_t Magic = 0x42455A;  // low 24 bits of the first word
-    uint32_t AnalysisWord = 0;  // byte 0 standard, byte 1 source type, byte 2 analysis area
+    uint8_t Version = 19;      // the header layout follows it; above 19 the version-19 layout is used
+    uint32_t Magic = 0x42455A; // low 24 bits of the first word
+    uint32_t AnalysisWord = 0; // byte 0 standard, byte 1 source type, byte 2 analysis area
     uint32_t HeaderFlags = 0;
     uint32_t StatusWord = 0;
     int32_t HRatioN = 0, HRatioD = 1, WRatioN = 0, WRatioD = 1;
@@ -36,28 +36,28 @@ struct TFixtureHeader {
     double SpatialPatternAreaLimit = 0.0;
     uint8_t SpatialPatternBarCountLimit = 0;
     std::string AnalysisName;
-    int16_t Crops[12] = {};  // top, bottom, left, right of the first, second and third rectangle
+    int16_t Crops[12] = {}; // top, bottom, left, right of the first, second and third rectangle
     std::string TabTitle, ResultsFilename1, ResultsFilename2, ResultsFilename3;
     uint16_t TestType = 0;
     uint8_t RedFlashTransitionLimit = 0, ExtendedIgnore = 0, IRE20TransitionLimit = 0, SceneChangeIgnore = 0;
     std::string AnalysisVersionInfo;
-    std::vector<std::pair<size_t, std::vector<uint8_t>>> Patches;  // (offset, bytes), applied last
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> Patches; // (offset, bytes), applied last
 };
 
 // The raw record values: trace values in tenths, the timecode as a frame count.
 struct TFixtureRecord {
-    uint32_t FrameNumber = 0;  // version 0 has none: its first word is the timecode
+    uint32_t FrameNumber = 0; // version 0 has none: its first word is the timecode
     uint8_t Red = 0, Luminance = 0, Spatial = 0, Extended = 0;
     uint64_t PictureRef = 0;
     uint32_t TimeCode = 0;
     uint8_t RedDiagnostic = 0, LumDiagnostic = 0;
     uint8_t LumArea = 0, RedArea = 0, SpatialArea = 0, IRE20Transitions = 0;
     int16_t LumContrast = 0, RedContrast = 0, SpatialContrast = 0, SceneChanges = 0;
-    uint8_t LumArea1 = 0, RedArea1 = 0, SpatialArea1 = 0;  // the first bytes of the three area pairs
-    uint8_t LumArea2 = 0, RedArea2 = 0, SpatialArea2 = 0;  // the second bytes
+    uint8_t LumArea1 = 0, RedArea1 = 0, SpatialArea1 = 0; // the first bytes of the three area pairs
+    uint8_t LumArea2 = 0, RedArea2 = 0, SpatialArea2 = 0; // the second bytes
     uint16_t ExtendedWarnings = 0;
     uint8_t LumDiagnosticEvent = 0, RedDiagnosticEvent = 0;
-    uint64_t MaskRef = 0;  // version 11 writes these bytes too, though readers skip them
+    uint64_t MaskRef = 0; // version 11 writes these bytes too, though readers skip them
     uint8_t IRE10Transitions = 0, SubliminalMarker = 0;
 };
 
@@ -85,7 +85,7 @@ struct TFixtureResultsFile {
 
 // Appends records to a file, leaving out the first `skipBytes` bytes of the first record (the part an
 // earlier write left as a partial record).
-void AppendFixtureRecords(const std::string& path, uint8_t version, const std::vector<TFixtureRecord>& records,
-                          size_t skipBytes = 0);
+void AppendFixtureRecords(const std::string& path, uint8_t version,
+    const std::vector<TFixtureRecord>& records, size_t skipBytes = 0);
 void WriteFixtureBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void AppendFixtureBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh directory under the system's temporary directory for one test's files, removed with its
 // contents when the object goes.
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <cstdlib>
 
 class TTempDirectory {
 public:

@@ -20,7 +20,8 @@ TEST(DemoSetTest, MaterialReachesEveryBandInEveryStream)
             states.insert(TResults::GetFrameState(&values));
             extended = extended || values.Extended != 0;
         }
-        EXPECT_EQ(states, (std::set<FrameState>{FrameStatePass, FrameStateCaution, FrameStateFail})) << stream;
+        EXPECT_EQ(states, (std::set<FrameState>{FrameStatePass, FrameStateCaution, FrameStateFail}))
+            << stream;
         EXPECT_TRUE(extended) << stream;
     }
 }

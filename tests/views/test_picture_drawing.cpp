@@ -17,8 +17,18 @@ constexpr TColour White = MakeColour(255, 255, 255);
 
 // 2 x 2 pixels, bytes blue, green, red: red, green / blue, grey.
 const std::vector<uint8_t> TwoByTwo = {
-    0, 0, 200,  0, 200, 0,
-    200, 0, 0,  90, 90, 90,
+    0,
+    0,
+    200,
+    0,
+    200,
+    0,
+    200,
+    0,
+    0,
+    90,
+    90,
+    90,
 };
 
 QImage Draw(const uint8_t* data, int width, int height, QPoint topLeft, QPoint bottomRight)
@@ -46,7 +56,7 @@ TEST(DrawRGB24ToCanvas, OddRowLengthIsNotPadded)
 {
     // 3 pixels a row = 9 bytes, not a multiple of 4: the second row must start at byte 9.
     std::vector<uint8_t> bytes(3 * 2 * 3, 0);
-    bytes[9 + 2] = 255;  // first pixel of the second row: red
+    bytes[9 + 2] = 255; // first pixel of the second row: red
     const QImage image = Draw(bytes.data(), 3, 2, {0, 0}, {2, 1});
     EXPECT_EQ(PixelAt(image, 0, 1), MakeColour(255, 0, 0));
     EXPECT_EQ(PixelAt(image, 1, 1), MakeColour(0, 0, 0));
@@ -82,4 +92,4 @@ TEST(DrawRGB24ToCanvas, DrawsThroughTheCanvasPainter)
     EXPECT_EQ(PixelAt(image, 1, 1), MakeColour(90, 90, 90));
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ TResultsFrame MakeFrame(int16_t Red, int16_t Luminance = 0, int16_t Spatial = 0,
 // Caution are cautions, the rest pass.
 class ControllerNavigation : public testing::Test {
 protected:
-    void Fill(int32_t Count, const std::vector<int32_t>& Failing = {}, const std::vector<int32_t>& Caution = {})
+    void Fill(
+        int32_t Count, const std::vector<int32_t>& Failing = {}, const std::vector<int32_t>& Caution = {})
     {
         std::vector<int16_t> Red(size_t(Count), 0);
         for (int32_t i : Failing)
@@ -61,9 +62,21 @@ TEST_F(ControllerNavigation, EmptySet)
 TEST_F(ControllerNavigation, SetAndStepClampIntoTheSet)
 {
     Fill(10);
-    const struct { int32_t From; bool Step; int32_t Value; int32_t Expected; } Cases[] = {
-        {5, false, -1, 0}, {5, false, 10, 9}, {5, false, 3, 3}, {5, false, INT32_MIN, 0},
-        {2, true, -5, 0},  {9, true, 5, 9},   {5, true, 2, 7},   {5, true, INT32_MAX, 9}, {5, true, INT32_MIN, 0},
+    const struct {
+        int32_t From;
+        bool Step;
+        int32_t Value;
+        int32_t Expected;
+    } Cases[] = {
+        {5, false, -1, 0},
+        {5, false, 10, 9},
+        {5, false, 3, 3},
+        {5, false, INT32_MIN, 0},
+        {2, true, -5, 0},
+        {9, true, 5, 9},
+        {5, true, 2, 7},
+        {5, true, INT32_MAX, 9},
+        {5, true, INT32_MIN, 0},
     };
     for (const auto& c : Cases) {
         Controller.SetCurrentFrame(c.From);
@@ -72,7 +85,8 @@ TEST_F(ControllerNavigation, SetAndStepClampIntoTheSet)
             Controller.StepFrames(c.Value);
         else
             Controller.SetCurrentFrame(c.Value);
-        EXPECT_EQ(Controller.GetCurrentFrame(), c.Expected) << "from " << c.From << (c.Step ? " step " : " set ") << c.Value;
+        EXPECT_EQ(Controller.GetCurrentFrame(), c.Expected)
+            << "from " << c.From << (c.Step ? " step " : " set ") << c.Value;
         EXPECT_TRUE(Controller.NeedRefresh());
     }
 }
@@ -81,21 +95,50 @@ TEST_F(ControllerNavigation, FailuresAndIncidents)
 {
     // Failing runs 3..5 and 9..12, cautions at 7 and 15, 20 frames.
     Fill(20, {3, 4, 5, 9, 10, 11, 12}, {7, 15});
-    enum TMove { NextFailure, PreviousFailure, NextIncident, PreviousIncident };
-    const struct { int32_t From; TMove Move; int32_t Expected; } Cases[] = {
-        {0, NextFailure, 3},      {3, NextFailure, 9},       {10, NextFailure, 19},     {19, NextFailure, 19},
-        {11, PreviousFailure, 3}, {9, PreviousFailure, 3},   {7, PreviousFailure, 3},   {4, PreviousFailure, 0},
-        {0, NextIncident, 3},     {3, NextIncident, 7},      {7, NextIncident, 9},      {9, NextIncident, 15},
-        {15, PreviousIncident, 9}, {9, PreviousIncident, 7}, {7, PreviousIncident, 3},  {0, PreviousIncident, 0},
+    enum TMove {
+        NextFailure,
+        PreviousFailure,
+        NextIncident,
+        PreviousIncident
+    };
+    const struct {
+        int32_t From;
+        TMove Move;
+        int32_t Expected;
+    } Cases[] = {
+        {0, NextFailure, 3},
+        {3, NextFailure, 9},
+        {10, NextFailure, 19},
+        {19, NextFailure, 19},
+        {11, PreviousFailure, 3},
+        {9, PreviousFailure, 3},
+        {7, PreviousFailure, 3},
+        {4, PreviousFailure, 0},
+        {0, NextIncident, 3},
+        {3, NextIncident, 7},
+        {7, NextIncident, 9},
+        {9, NextIncident, 15},
+        {15, PreviousIncident, 9},
+        {9, PreviousIncident, 7},
+        {7, PreviousIncident, 3},
+        {0, PreviousIncident, 0},
     };
     for (const auto& c : Cases) {
         Controller.SetCurrentFrame(c.From);
         Controller.SetNeedRefresh(false);
         switch (c.Move) {
-        case NextFailure: Controller.GotoNextFailure(); break;
-        case PreviousFailure: Controller.GotoPreviousFailure(); break;
-        case NextIncident: Controller.GotoNextIncident(); break;
-        case PreviousIncident: Controller.GotoPreviousIncident(); break;
+        case NextFailure:
+            Controller.GotoNextFailure();
+            break;
+        case PreviousFailure:
+            Controller.GotoPreviousFailure();
+            break;
+        case NextIncident:
+            Controller.GotoNextIncident();
+            break;
+        case PreviousIncident:
+            Controller.GotoPreviousIncident();
+            break;
         }
         EXPECT_EQ(Controller.GetCurrentFrame(), c.Expected) << "from " << c.From << ", move " << int(c.Move);
         EXPECT_TRUE(Controller.NeedRefresh());
@@ -107,10 +150,23 @@ TEST_F(ControllerNavigation, MarkSettersKeepStartBeforeEnd)
     Fill(100);
     Controller.SetMarkedStart(20);
     Controller.SetMarkedEnd(40);
-    enum TMark { Start, End };
-    const struct { TMark Mark; int64_t Value; int64_t Start, End; } Steps[] = {
-        {Start, 30, 30, 40}, {Start, 50, 50, 50}, {End, 10, 10, 10}, {Start, 500, 0, 10},
-        {End, -3, 0, 99},    {End, 60, 0, 60},    {Start, -1, 0, 60}, {End, 100, 0, 99},
+    enum TMark {
+        Start,
+        End
+    };
+    const struct {
+        TMark Mark;
+        int64_t Value;
+        int64_t Start, End;
+    } Steps[] = {
+        {Start, 30, 30, 40},
+        {Start, 50, 50, 50},
+        {End, 10, 10, 10},
+        {Start, 500, 0, 10},
+        {End, -3, 0, 99},
+        {End, 60, 0, 60},
+        {Start, -1, 0, 60},
+        {End, 100, 0, 99},
     };
     for (const auto& s : Steps) {
         if (s.Mark == Start)
@@ -136,7 +192,7 @@ TEST_F(ControllerNavigation, UnsetMarksClampToTheSet)
     Controller.ClearMarks();
     EXPECT_EQ(Controller.GetMarkedStart(), 0);
     EXPECT_EQ(Controller.GetMarkedEnd(), 99);
-    EXPECT_EQ(Controller.GetBandCounts().RedFail, 2);  // frames 0..99 are counted again
+    EXPECT_EQ(Controller.GetBandCounts().RedFail, 2); // frames 0..99 are counted again
 
     // Without an End mark the end follows the set as it grows.
     Controller.Results().AddFrame(MakeFrame(0));
@@ -147,8 +203,8 @@ TEST_F(ControllerNavigation, BandCountsOfOneFrame)
 {
     Controller.Results().AddFrame(MakeFrame(/*Red*/ 650, /*Luminance*/ 320, /*Spatial*/ 710));
     const TBandCounts C = Controller.GetBandCounts();
-    const int32_t Got[] = {C.RedHigh,  C.RedFail, C.RedCaution, C.SpatialHigh, C.SpatialFail,
-                           C.SpatialCaution, C.LumHigh, C.LumFail, C.LumCaution, C.ExtendedFail};
+    const int32_t Got[] = {C.RedHigh, C.RedFail, C.RedCaution, C.SpatialHigh, C.SpatialFail, C.SpatialCaution,
+        C.LumHigh, C.LumFail, C.LumCaution, C.ExtendedFail};
     const int32_t Expected[] = {0, 1, 0, 1, 0, 0, 0, 0, 1, 0};
     for (size_t i = 0; i < std::size(Expected); ++i)
         EXPECT_EQ(Got[i], Expected[i]) << "count " << i;
@@ -166,10 +222,17 @@ TEST_F(ControllerNavigation, RangeStatisticsFollowTheMarks)
 
 TEST_F(ControllerNavigation, MarkedResultFollowsTheCautionBand)
 {
-    const struct { TResultsFrame Frame; bool Band; TResultsStatus Expected; } Cases[] = {
-        {MakeFrame(0, 350), true, rstCaution}, {MakeFrame(0, 350), false, rstPass},
-        {MakeFrame(0, 0, 499), true, rstCaution}, {MakeFrame(299), true, rstPass},
-        {MakeFrame(0, 0, 0, 1), false, rstFail}, {MakeFrame(0, 700), false, rstFail},
+    const struct {
+        TResultsFrame Frame;
+        bool Band;
+        TResultsStatus Expected;
+    } Cases[] = {
+        {MakeFrame(0, 350), true, rstCaution},
+        {MakeFrame(0, 350), false, rstPass},
+        {MakeFrame(0, 0, 499), true, rstCaution},
+        {MakeFrame(299), true, rstPass},
+        {MakeFrame(0, 0, 0, 1), false, rstFail},
+        {MakeFrame(0, 700), false, rstFail},
     };
     for (const auto& c : Cases) {
         TZebController One("", 0);
@@ -190,7 +253,7 @@ TEST_F(ControllerNavigation, FrameRecordsAndTimeCodes)
     EXPECT_FALSE(Controller.GetFrameTimeCode(3, TimeCode));
     EXPECT_FALSE(Controller.GetFrameTimeCode(-1, TimeCode));
     ASSERT_NE(Controller.GetFrame(1), nullptr);
-    const int32_t FrameNumber = Controller.GetFrame(1)->FrameNumber;  // a packed field: copy, never bind
+    const int32_t FrameNumber = Controller.GetFrame(1)->FrameNumber; // a packed field: copy, never bind
     EXPECT_EQ(FrameNumber, 1);
     EXPECT_EQ(Controller.GetFrame(-1), nullptr);
     EXPECT_EQ(Controller.GetFrame(3), nullptr);
@@ -198,7 +261,7 @@ TEST_F(ControllerNavigation, FrameRecordsAndTimeCodes)
 
 TEST_F(ControllerNavigation, CautionToggle)
 {
-    EXPECT_FALSE(Controller.GetCautionsEnabled());  // nothing read yet
+    EXPECT_FALSE(Controller.GetCautionsEnabled()); // nothing read yet
     EXPECT_TRUE(Controller.ToggleCautionsEnabled());
     EXPECT_TRUE(Controller.CautionsEnabled());
     EXPECT_FALSE(Controller.ToggleCautionsEnabled());

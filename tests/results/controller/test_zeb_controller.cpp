@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "results/model/Errors.h"
+#include "results/controller/ZebController.h"
 #include "results/files/ResultsFileNaming.h"
 #include "results/files/ResultsFormat.h"
-#include "results/controller/ZebController.h"
+#include "results/model/Errors.h"
 #include "tests/support/OpenedFixtureSet.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
@@ -50,7 +50,7 @@ TEST(ZebController, StartsIdleWithPlaceholderNames)
     EXPECT_FALSE(Controller.GetCautionsEnabled());
     EXPECT_FALSE(Controller.NeedRefresh());
 
-    EXPECT_FALSE(Controller.Open());  // a missing file is no error, just not opened
+    EXPECT_FALSE(Controller.Open()); // a missing file is no error, just not opened
     EXPECT_EQ(Controller.GetCompanyName(), "Unknown");
     EXPECT_EQ(Controller.GetAnalysisName(), "Unknown");
     EXPECT_EQ(Controller.GetStandardName(), "Ofcom (ITU)");
@@ -70,8 +70,13 @@ TEST(ZebController, ForeignFileRaisesTheReadersError)
 TEST(ZebController, NamesAndTheirFallbacks)
 {
     const struct {
-        const char* Company; const char* Analysis; uint8_t Standard; uint8_t Source;
-        const char* ShownCompany; const char* ShownAnalysis; const char* SourceName;
+        const char* Company;
+        const char* Analysis;
+        uint8_t Standard;
+        uint8_t Source;
+        const char* ShownCompany;
+        const char* ShownAnalysis;
+        const char* SourceName;
     } Cases[] = {
         {"", "", 0, 0, "Unknown", "Ofcom (ITU)", "None"},
         {"Acme", "", 1, 1, "Acme", "ZEB-NG", "Movie File"},
@@ -100,7 +105,8 @@ TEST(ZebController, OpenTakesOverTheHeader)
     TFixtureHeader Header = HeaderWith(0, 1, aa3DSLeft);
     Header.TabTitle = "Left eye";
     Header.ID_Title = "Feature";
-    Header.StatusWord = uint32_t(rstCaution) << ResultsStatusFlag::GroupResultShift | ResultsStatusFlag::SubliminalsAvailable;
+    Header.StatusWord =
+        uint32_t(rstCaution) << ResultsStatusFlag::GroupResultShift | ResultsStatusFlag::SubliminalsAvailable;
     TOpenedFixtureSet Set(FileWith(Header, 12));
     ASSERT_TRUE(Set.Opened);
     TZebController& Controller = *Set.Controller;
@@ -122,11 +128,21 @@ TEST(ZebController, OpenTakesOverTheHeader)
 
 TEST(ZebController, RatesFromTheHeader)
 {
-    const struct { uint16_t FrameRate; bool DropFrame; uint8_t Interlacing; int32_t Base; double FieldRate; } Cases[] = {
-        {25, false, ilTopFieldFirst, 25, 50.0},  {30, true, ilTopFieldFirst, 30, 59.94},
-        {30, false, ilProgressive, 30, 30.0},    {60, true, ilProgressive, 60, 59.94},
-        {60, false, ilProgressive, 60, 60.0},    {20, false, ilProgressive, 20, 20.0},
-        {24, false, ilBottomFieldFirst, 24, 48.0}, {50, false, ilProgressive, 50, 50.0},
+    const struct {
+        uint16_t FrameRate;
+        bool DropFrame;
+        uint8_t Interlacing;
+        int32_t Base;
+        double FieldRate;
+    } Cases[] = {
+        {25, false, ilTopFieldFirst, 25, 50.0},
+        {30, true, ilTopFieldFirst, 30, 59.94},
+        {30, false, ilProgressive, 30, 30.0},
+        {60, true, ilProgressive, 60, 59.94},
+        {60, false, ilProgressive, 60, 60.0},
+        {20, false, ilProgressive, 20, 20.0},
+        {24, false, ilBottomFieldFirst, 24, 48.0},
+        {50, false, ilProgressive, 50, 50.0},
         {29, false, ilUnknown, 25, 50.0},
     };
     for (const auto& c : Cases) {
@@ -136,7 +152,8 @@ TEST(ZebController, RatesFromTheHeader)
         Header.FrameInterlacing = c.Interlacing;
         TOpenedFixtureSet Set(FileWith(Header));
         ASSERT_TRUE(Set.Opened);
-        EXPECT_EQ(Set.Controller->GetTimeCodeBase(), c.Base) << "rate " << c.FrameRate << " drop " << c.DropFrame;
+        EXPECT_EQ(Set.Controller->GetTimeCodeBase(), c.Base)
+            << "rate " << c.FrameRate << " drop " << c.DropFrame;
         EXPECT_DOUBLE_EQ(Set.Controller->GetFieldRate(), c.FieldRate)
             << "rate " << c.FrameRate << " drop " << c.DropFrame << " interlacing " << int(c.Interlacing);
     }
@@ -144,22 +161,41 @@ TEST(ZebController, RatesFromTheHeader)
 
 TEST(ZebController, AspectRatioByAnalysedArea)
 {
-    const struct { uint8_t Area; uint8_t Standard; double Ratio; } Cases[] = {
-        {aaDSDual, 0, 2.0 / 3.0},  {aa169, 4, 4.0 / 3.0},    {aa169, 0, 16.0 / 9.0},  {aaDSTop, 0, 4.0 / 3.0},
-        {aaDSModeC, 4, 4.0 / 3.0}, {aa3DSLeft, 4, 5.0 / 3.0}, {aa3DSRight, 0, 5.0 / 3.0}, {aa3DSBottom, 0, 4.0 / 3.0},
-        {aa43, 1, 16.0 / 9.0},     {aaNone, 4, 4.0 / 3.0},
+    const struct {
+        uint8_t Area;
+        uint8_t Standard;
+        double Ratio;
+    } Cases[] = {
+        {aaDSDual, 0, 2.0 / 3.0},
+        {aa169, 4, 4.0 / 3.0},
+        {aa169, 0, 16.0 / 9.0},
+        {aaDSTop, 0, 4.0 / 3.0},
+        {aaDSModeC, 4, 4.0 / 3.0},
+        {aa3DSLeft, 4, 5.0 / 3.0},
+        {aa3DSRight, 0, 5.0 / 3.0},
+        {aa3DSBottom, 0, 4.0 / 3.0},
+        {aa43, 1, 16.0 / 9.0},
+        {aaNone, 4, 4.0 / 3.0},
     };
     for (const auto& c : Cases) {
         TOpenedFixtureSet Set(FileWith(HeaderWith(c.Standard, 0, c.Area)));
         ASSERT_TRUE(Set.Opened);
-        EXPECT_DOUBLE_EQ(Set.Controller->GetAspectRatio(), c.Ratio) << "area " << int(c.Area) << " standard " << int(c.Standard);
+        EXPECT_DOUBLE_EQ(Set.Controller->GetAspectRatio(), c.Ratio)
+            << "area " << int(c.Area) << " standard " << int(c.Standard);
     }
 }
 
 TEST(ZebController, ResultsFileCountOfTheTestType)
 {
-    const struct { uint16_t TestType; int32_t Count; } Cases[] = {
-        {ttNone, 1}, {ttCentreCutout, 2}, {tt3DS, 3}, {ttWatershed, 2}, {ttGame, 1},
+    const struct {
+        uint16_t TestType;
+        int32_t Count;
+    } Cases[] = {
+        {ttNone, 1},
+        {ttCentreCutout, 2},
+        {tt3DS, 3},
+        {ttWatershed, 2},
+        {ttGame, 1},
     };
     for (const auto& c : Cases) {
         TFixtureHeader Header;
@@ -207,8 +243,17 @@ protected:
 
 TEST_F(LiveFollowing, FollowsTheEndOnlyFromTheLastFrame)
 {
-    const struct { uint32_t Frames; int32_t Cursor; int32_t AfterFirst, AfterSecond; } Cases[] = {
-        {100, 10, 10, 10}, {100, 99, 109, 119}, {3, 0, 12, 22}, {3, 1, 12, 22}, {6, 2, 2, 2}, {0, 0, 9, 19},
+    const struct {
+        uint32_t Frames;
+        int32_t Cursor;
+        int32_t AfterFirst, AfterSecond;
+    } Cases[] = {
+        {100, 10, 10, 10},
+        {100, 99, 109, 119},
+        {3, 0, 12, 22},
+        {3, 1, 12, 22},
+        {6, 2, 2, 2},
+        {0, 0, 9, 19},
     };
     for (const auto& c : Cases) {
         Start(c.Frames);
@@ -229,13 +274,22 @@ TEST_F(LiveFollowing, FollowsTheEndOnlyFromTheLastFrame)
 
 TEST_F(LiveFollowing, IdleFileEndsTheAnalysis)
 {
-    const struct { uint32_t Status; std::chrono::milliseconds Idle; bool Finished; TZebState Expected; } Cases[] = {
-        {0, 5000ms, false, zebsAnalysing}, {0, 5001ms, false, zebsViewing},  {Busy, 5001ms, false, zebsError},
-        {Busy, 4000ms, false, zebsAnalysing}, {0, 0ms, true, zebsViewing},   {Busy, 0ms, true, zebsError},
+    const struct {
+        uint32_t Status;
+        std::chrono::milliseconds Idle;
+        bool Finished;
+        TZebState Expected;
+    } Cases[] = {
+        {0, 5000ms, false, zebsAnalysing},
+        {0, 5001ms, false, zebsViewing},
+        {Busy, 5001ms, false, zebsError},
+        {Busy, 4000ms, false, zebsAnalysing},
+        {0, 0ms, true, zebsViewing},
+        {Busy, 0ms, true, zebsError},
     };
     for (const auto& c : Cases) {
         Start(10, c.Status);
-        Controller->UpdateLiveState(false);  // the first check starts the idle time
+        Controller->UpdateLiveState(false); // the first check starts the idle time
         Now += c.Idle;
         Controller->UpdateLiveState(c.Finished);
         EXPECT_EQ(Controller->State(), c.Expected)
@@ -254,7 +308,7 @@ TEST_F(LiveFollowing, GrowthRestartsTheIdleTime)
     Controller->UpdateLiveState(false);
     Now += 4s;
     Controller->UpdateLiveState(false);
-    EXPECT_EQ(Controller->State(), zebsAnalysing);  // 4 s since the last growth
+    EXPECT_EQ(Controller->State(), zebsAnalysing); // 4 s since the last growth
     Now += 1001ms;
     Controller->UpdateLiveState(false);
     EXPECT_EQ(Controller->State(), zebsViewing);
@@ -283,15 +337,16 @@ TEST(ZebControllerEndToEnd, OpensASetAndFindsItsFailures)
     File.Header.FrameTotal = 300;
     File.Records = NumberedFixtureRecords(0, 300);
     for (uint32_t i = 50; i < 60; ++i)
-        File.Records[i].Red = 6;        // 600: FAIL
+        File.Records[i].Red = 6; // 600: FAIL
     for (uint32_t i = 200; i < 205; ++i)
-        File.Records[i].Luminance = 8;  // 800: FAIL, high band
-    File.Records[120].Spatial = 3;      // 300: CAUTION
+        File.Records[i].Luminance = 8; // 800: FAIL, high band
+    File.Records[120].Spatial = 3;     // 300: CAUTION
     File.WriteTo(First);
     File.WriteTo(ResultsFileName(First, "_cco", ttCentreCutout));
 
     for (int32_t Stream = 0; Stream < ResultsFileCount(ttCentreCutout); ++Stream) {
-        const std::string Name = ResultsFileName(First, ResultsFileSuffix(ttCentreCutout, Stream), ttCentreCutout);
+        const std::string Name =
+            ResultsFileName(First, ResultsFileSuffix(ttCentreCutout, Stream), ttCentreCutout);
         TZebController Controller(Name, Stream);
         std::vector<double> Progress;
         Controller.SetOnProgress([&Progress](double Pos, bool&) { Progress.push_back(Pos); });
@@ -319,7 +374,7 @@ TEST(ZebControllerEndToEnd, OpensASetAndFindsItsFailures)
 
         uint32_t TimeCode = 0;
         ASSERT_TRUE(Controller.GetFrameTimeCode(25, TimeCode));
-        EXPECT_EQ(TimeCode, PackTimeCode(0, 0, 1, 0));  // frame 25 at 25 frames per second
+        EXPECT_EQ(TimeCode, PackTimeCode(0, 0, 1, 0)); // frame 25 at 25 frames per second
 
         Controller.SetMarkedStart(40);
         Controller.SetMarkedEnd(150);

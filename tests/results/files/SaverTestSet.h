@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "results/model/Results.h"
 #include "results/files/ResultsFormat.h"
 #include "results/files/ZebFileSource.h"
+#include "results/model/Results.h"
 
 // A frame with values that differ from frame to frame in every field the file keeps. Trace values are
 // whole hundreds (the file keeps tenths); `failing` makes the luminance FAIL.
-inline TResultsFrame SaverTestFrame(uint32_t i, TTimeCodeUtils& timeCodes, bool failing = false, uint8_t diagnostic = 0)
+inline TResultsFrame SaverTestFrame(
+    uint32_t i, TTimeCodeUtils& timeCodes, bool failing = false, uint8_t diagnostic = 0)
 {
     TResultsFrame f{};
     f.TimeCode = timeCodes.FrameToTimeCode(int32_t(i) + 1000);
@@ -48,8 +49,7 @@ inline TResultsFrame SaverTestFrame(uint32_t i, TTimeCodeUtils& timeCodes, bool 
 // `count` frames at 25 frames per second; the luminance of the `failing` frames fails, and the
 // diagnostics change (between 0 and 1) at each frame of `diagnosticFrom`.
 inline std::unique_ptr<TResults> MakeSaverTestSet(uint32_t count, const std::set<uint32_t>& failing = {},
-                                                  const std::set<uint32_t>& diagnosticFrom = {}, uint16_t imageWidth = 32,
-                                                  uint16_t imageHeight = 16)
+    const std::set<uint32_t>& diagnosticFrom = {}, uint16_t imageWidth = 32, uint16_t imageHeight = 16)
 {
     auto results = std::make_unique<TResults>();
     TResults& r = *results;

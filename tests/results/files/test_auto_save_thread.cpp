@@ -53,7 +53,8 @@ protected:
     static void WaitUntilFinished(const TAutoSaveThread& thread)
     {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!thread.GetFinished() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        while (!thread.GetFinished() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(thread.GetFinished());
     }
 
@@ -76,7 +77,8 @@ protected:
 std::vector<uint32_t> ZeroTo(uint32_t last)
 {
     std::vector<uint32_t> numbers;
-    for (uint32_t i = 0; i <= last; ++i) numbers.push_back(i);
+    for (uint32_t i = 0; i <= last; ++i)
+        numbers.push_back(i);
     return numbers;
 }
 
@@ -90,7 +92,7 @@ TEST_F(AutoSaveThreadTest, RangeOf21FramesIsWrittenWhole)
     EXPECT_FALSE(thread.GetError());
     Stop(thread);
     EXPECT_EQ(SavedFrameNumbers(), ZeroTo(20));
-    EXPECT_FALSE(Exists(Target + ".vxp"));  // piNoImages: the results file alone
+    EXPECT_FALSE(Exists(Target + ".vxp")); // piNoImages: the results file alone
     EXPECT_FALSE(Exists(Target + ".vxm"));
 }
 
@@ -156,7 +158,8 @@ TEST_F(AutoSaveThreadTest, WriterCannotCreateItsFiles)
     WaitUntilFinished(thread);
     EXPECT_TRUE(thread.GetError());
     EXPECT_EQ(thread.GetErrorText(),
-              "Error creating results file. Check you have permissions to write to the location of the results file.");
+        "Error creating results file. Check you have permissions to write to the location of the results "
+        "file.");
     Stop(thread);
     EXPECT_FALSE(Exists(Dir.File("missing")));
 }

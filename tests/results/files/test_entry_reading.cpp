@@ -37,7 +37,7 @@ public:
     std::string Base = Dir.File("clip");
     TResults Results;
     std::optional<TzebFileSource> Source;
-    std::vector<std::string> Shown;  // texts handed to the user
+    std::vector<std::string> Shown; // texts handed to the user
 
     void SetUp() override
     {
@@ -46,7 +46,7 @@ public:
     void TearDown() override { SetEntryErrorHandler(nullptr); }
 
     static TFixturePictureFile PictureFile(std::vector<TFixtureEntry> entries, uint8_t version = 129,
-                                           uint32_t flags = 0, uint16_t width = W, uint16_t height = H)
+        uint32_t flags = 0, uint16_t width = W, uint16_t height = H)
     {
         TFixturePictureFile file;
         file.Version = version;
@@ -58,9 +58,10 @@ public:
     }
 
     TzebFileSource& Open(const std::optional<TFixturePictureFile>& pictures,
-                         const std::optional<TFixturePictureFile>& mask = std::nullopt)
+        const std::optional<TFixturePictureFile>& mask = std::nullopt)
     {
-        const size_t entries = std::max(pictures ? pictures->Entries.size() : 0, mask ? mask->Entries.size() : 0);
+        const size_t entries =
+            std::max(pictures ? pictures->Entries.size() : 0, mask ? mask->Entries.size() : 0);
         std::vector<TFixtureRecord> records = NumberedFixtureRecords(0, uint32_t(entries + 1));
         if (pictures) {
             pictures->WriteTo(Base + ".vxp");
@@ -93,14 +94,13 @@ TEST_F(EntryReadingTest, RawZlibAndJpegEntries)
     const auto zlibbed = Pattern(RawSize, 2);
     std::vector<uint8_t> flat(RawSize);
     for (size_t i = 0; i < flat.size(); ++i)
-        flat[i] = uint8_t(60 + 60 * (i % 3));  // B 60, G 120, R 180 everywhere
+        flat[i] = uint8_t(60 + 60 * (i % 3)); // B 60, G 120, R 180 everywhere
     TJpegCompressor encoder;
     encoder.SetQuality(100);
     std::vector<uint8_t> jpeg;
     encoder.Compress(flat.data(), jpeg, W, H);
     TzebFileSource& source = Open(PictureFile({FixtureEntry(pfBGR24, raw),
-                                               FixtureEntry(pfBGR24, FixtureZlib(zlibbed), true),
-                                               FixtureEntry(pfBGR24, jpeg, false, true)}));
+        FixtureEntry(pfBGR24, FixtureZlib(zlibbed), true), FixtureEntry(pfBGR24, jpeg, false, true)}));
     struct Case {
         int32_t Frame;
         TImageCompressionType Compression;
@@ -109,9 +109,8 @@ TEST_F(EntryReadingTest, RawZlibAndJpegEntries)
         int Tolerance;
     };
     const size_t zlibSize = FixtureZlib(zlibbed).size();
-    const Case cases[] = {{0, ictNone, RawSize, &raw, 0},
-                          {1, ictZLib, zlibSize, &zlibbed, 0},
-                          {2, ictJPEG, jpeg.size(), &flat, 3}};
+    const Case cases[] = {{0, ictNone, RawSize, &raw, 0}, {1, ictZLib, zlibSize, &zlibbed, 0},
+        {2, ictJPEG, jpeg.size(), &flat, 3}};
     for (const Case& c : cases) {
         TImageHeader stored;
         TImageCompressionType compressed;
@@ -147,7 +146,7 @@ TEST_F(EntryReadingTest, CompressionFollowsEachFilesVersion)
     const Case cases[] = {{2, zlibWithoutBit, ictZLib}, {0, rawWithJpegBit, ictNone}};
     for (const Case& c : cases) {
         TzebFileSource& source = Open(PictureFile({c.Entry}, 128, c.Flags),
-                                      PictureFile({FixtureEntry(pfBGR24, FixtureZlib(raw), true)}, 129));
+            PictureFile({FixtureEntry(pfBGR24, FixtureZlib(raw), true)}, 129));
         TImageHeader image, mask;
         TImageCompressionType compressed;
         uint32_t size;
@@ -188,16 +187,16 @@ TEST_F(EntryReadingTest, NoPictureCases)
     std::vector<uint8_t> largeJpeg;
     encoder.Compress(large.data(), largeJpeg, W * 2, H);
     const std::vector<TFixtureEntry> entries = {
-        wrongMagic,
-        FixtureEntry(0, raw),                                              // no pixel format
-        FixtureEntry(9, raw),                                              // unknown pixel format
-        FixtureEntry(pfBGR24, Pattern(RawSize + 1, 0)),                    // more than the picture holds
-        FixtureEntry(pfBGR24, Pattern(RawSize - 1, 0)),                    // raw but short
-        FixtureEntry(pfBGR24, FixtureJpeg(grey, W, H, 1), false, true),    // greyscale JPEG
-        FixtureEntry(pfBGR24, FixtureJpeg(small, W / 2, H / 2, 3), false, true),  // JPEG smaller than the picture
-        FixtureEntry(pfBGR24, largeJpeg, false, true),                     // JPEG larger than the picture
-        FixtureEntry(pfBGR24, shortStream, true),                          // zlib ending before the picture is full
-        FixtureEntry(pfBGR24, {}, false, true),                            // JPEG without bytes
+        wrongMagic, FixtureEntry(0, raw),                               // no pixel format
+        FixtureEntry(9, raw),                                           // unknown pixel format
+        FixtureEntry(pfBGR24, Pattern(RawSize + 1, 0)),                 // more than the picture holds
+        FixtureEntry(pfBGR24, Pattern(RawSize - 1, 0)),                 // raw but short
+        FixtureEntry(pfBGR24, FixtureJpeg(grey, W, H, 1), false, true), // greyscale JPEG
+        FixtureEntry(
+            pfBGR24, FixtureJpeg(small, W / 2, H / 2, 3), false, true), // JPEG smaller than the picture
+        FixtureEntry(pfBGR24, largeJpeg, false, true),                  // JPEG larger than the picture
+        FixtureEntry(pfBGR24, shortStream, true), // zlib ending before the picture is full
+        FixtureEntry(pfBGR24, {}, false, true),   // JPEG without bytes
     };
     TzebFileSource& source = Open(PictureFile(entries));
     for (int32_t frame = 0; frame < int32_t(entries.size()); ++frame) {
@@ -205,8 +204,8 @@ TEST_F(EntryReadingTest, NoPictureCases)
         EXPECT_EQ(source.GetImage(frame, image), -1) << "frame " << frame;
     }
     TImageHeader image;
-    EXPECT_EQ(source.GetImage(int32_t(entries.size()), image), -1);  // reference 0
-    EXPECT_EQ(source.GetImage(int32_t(entries.size()) + 5, image), -1);  // no such frame
+    EXPECT_EQ(source.GetImage(int32_t(entries.size()), image), -1);     // reference 0
+    EXPECT_EQ(source.GetImage(int32_t(entries.size()) + 5, image), -1); // no such frame
     EXPECT_EQ(source.GetImage(-1, image), -1);
     EXPECT_TRUE(Shown.empty());
 }
@@ -273,15 +272,15 @@ TEST_F(EntryReadingTest, TwoThreadsReadTheirOwnEntries)
     const uint32_t bigSize = Big * Big * 3;
     const auto first = Pattern(bigSize, 11);
     const auto second = Pattern(bigSize, 99);
-    TzebFileSource& source =
-        Open(PictureFile({FixtureEntry(pfBGR24, first), FixtureEntry(pfBGR24, FixtureZlib(second), true)}, 129, 0,
-                         Big, Big));
+    TzebFileSource& source = Open(PictureFile(
+        {FixtureEntry(pfBGR24, first), FixtureEntry(pfBGR24, FixtureZlib(second), true)}, 129, 0, Big, Big));
     auto reader = [&source](int32_t frame, const std::vector<uint8_t>& expected, bool unpack, int& wrong) {
         for (int round = 0; round < 200; ++round) {
             TImageHeader image;
             TImageCompressionType compressed;
             uint32_t size;
-            const int32_t result = unpack ? source.GetImage(frame, image) : source.GetImageData(frame, image, compressed, size);
+            const int32_t result =
+                unpack ? source.GetImage(frame, image) : source.GetImageData(frame, image, compressed, size);
             if (result != 0 || std::memcmp(image.Data(), expected.data(), expected.size()) != 0)
                 ++wrong;
         }
@@ -295,4 +294,4 @@ TEST_F(EntryReadingTest, TwoThreadsReadTheirOwnEntries)
     EXPECT_EQ(wrongSecond, 0);
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,7 @@ TEST_F(File64Test, CompleteReadRaisesWhereTolerantReadReturnsWhatIsThere)
     EXPECT_EQ(file.Read(buffer, 4), 2);
     EXPECT_EQ(buffer[0], 8);
     EXPECT_EQ(buffer[1], 9);
-    EXPECT_NO_THROW(file.ReadBuffer(buffer, 0));  // at the end of the file
+    EXPECT_NO_THROW(file.ReadBuffer(buffer, 0)); // at the end of the file
     EXPECT_EQ(file.Position(), 10);
 }
 
@@ -87,7 +87,7 @@ TEST_F(File64Test, PreallocatesInWholeMebibytesAndCutsBack)
 
     const std::vector<uint8_t> rest(MiB - 10, 0xAB);
     EXPECT_EQ(file.Write(rest.data(), int32_t(rest.size())), int32_t(rest.size()));
-    EXPECT_EQ(file.Size(), MiB);  // up to the end of the mebibyte: no second step
+    EXPECT_EQ(file.Size(), MiB); // up to the end of the mebibyte: no second step
     const uint8_t one = 1;
     EXPECT_EQ(file.Write(&one, 1), 1);
     EXPECT_EQ(file.Size(), 2 * MiB);

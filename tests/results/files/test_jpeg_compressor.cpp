@@ -69,8 +69,9 @@ TEST(JpegCompressor, RoundTripKeepsSizeAndByteOrder)
         EXPECT_EQ(stream[1], 0xD8);
         std::vector<uint8_t> decoded(picture.size());
         int32_t width = -1, height = -1;
-        EXPECT_EQ(jpeg.Decompress(stream.data(), stream.size(), decoded.data(), decoded.size(), width, height),
-                  TJpegDecodeStatus::Decoded);
+        EXPECT_EQ(
+            jpeg.Decompress(stream.data(), stream.size(), decoded.data(), decoded.size(), width, height),
+            TJpegDecodeStatus::Decoded);
         EXPECT_EQ(width, W);
         EXPECT_EQ(height, H);
         ExpectQuadrantsKept(picture, decoded);
@@ -101,8 +102,9 @@ TEST(JpegCompressor, ProgressiveFileGivesTheFinalImage)
         jpeg.SetSmoothing(smoothing);
         std::vector<uint8_t> decoded(picture.size());
         int32_t width = 0, height = 0;
-        EXPECT_EQ(jpeg.Decompress(stream.data(), stream.size(), decoded.data(), decoded.size(), width, height),
-                  TJpegDecodeStatus::Decoded);
+        EXPECT_EQ(
+            jpeg.Decompress(stream.data(), stream.size(), decoded.data(), decoded.size(), width, height),
+            TJpegDecodeStatus::Decoded);
         EXPECT_EQ(width, W);
         EXPECT_EQ(height, H);
         ExpectQuadrantsKept(picture, decoded);
@@ -132,7 +134,7 @@ TEST(JpegCompressor, GreyscaleAndOversizeLeaveTheBufferUntouched)
         std::vector<uint8_t> dest(picture.size(), 0xA5);
         int32_t width = 0, height = 0;
         EXPECT_EQ(jpeg.Decompress(c.Stream->data(), c.Stream->size(), dest.data(), c.Capacity, width, height),
-                  c.Expected);
+            c.Expected);
         EXPECT_EQ(width, W);
         EXPECT_EQ(height, H);
         EXPECT_EQ(dest, std::vector<uint8_t>(picture.size(), 0xA5));
@@ -165,7 +167,8 @@ TEST(JpegCompressor, LibraryErrorsRaiseJpegError)
     const uint8_t notJpeg[] = {'Z', 'E', 'B', 0xFF, 1, 2, 3, 4};
     std::vector<uint8_t> dest(16);
     int32_t width = 0, height = 0;
-    EXPECT_THROW(jpeg.Decompress(notJpeg, sizeof notJpeg, dest.data(), dest.size(), width, height), EJpegError);
+    EXPECT_THROW(
+        jpeg.Decompress(notJpeg, sizeof notJpeg, dest.data(), dest.size(), width, height), EJpegError);
 }
 
 TEST(JpegCompressor, DamagedDataIsSkippedNotFatal)
@@ -182,7 +185,7 @@ TEST(JpegCompressor, DamagedDataIsSkippedNotFatal)
     std::vector<uint8_t> dest(picture.size());
     int32_t width = 0, height = 0;
     EXPECT_EQ(jpeg.Decompress(stream.data(), stream.size(), dest.data(), dest.size(), width, height),
-              TJpegDecodeStatus::Decoded);
+        TJpegDecodeStatus::Decoded);
 }
 
 TEST(JpegCompressor, HostileBytesNeverCrash)
@@ -211,4 +214,4 @@ TEST(JpegCompressor, HostileBytesNeverCrash)
         }
 }
 
-}  // namespace
+} // namespace

@@ -50,10 +50,13 @@ TEST(EntryDescriptor, CompressionByFileVersion)
         TImageCompressionType expected;
     };
     const Case cases[] = {
-        {129, false, false, false, ictNone}, {129, false, true, false, ictZLib}, {129, false, false, true, ictJPEG},
-        {129, false, true, true, ictJPEG},   // JPEG wins
-        {128, true, false, false, ictZLib},  // the header flag decides, whatever the descriptor says
-        {128, false, false, true, ictNone},  {128, false, true, false, ictNone},
+        {129, false, false, false, ictNone},
+        {129, false, true, false, ictZLib},
+        {129, false, false, true, ictJPEG},
+        {129, false, true, true, ictJPEG},  // JPEG wins
+        {128, true, false, false, ictZLib}, // the header flag decides, whatever the descriptor says
+        {128, false, false, true, ictNone},
+        {128, false, true, false, ictNone},
     };
     for (const Case& c : cases) {
         const uint32_t descriptor = FixtureDescriptor(pfBGR24, 3000, c.zlibBit, c.jpegBit);

@@ -9,14 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "results/model/Errors.h"
 #include "results/files/ResultsFormat.h"
+#include "results/model/Errors.h"
 #include "tests/support/ResultsFileWriter.h"
 
 namespace {
 
-template <typename T>
-std::string Print(T value)
+template <typename T> std::string Print(T value)
 {
     if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
         return std::to_string(int64_t(value));
@@ -27,8 +26,7 @@ std::string Print(T value)
 }
 
 // One decoded value: what a file that has the field gives, and what an older file gives.
-template <typename Decoded>
-struct TFieldExpectation {
+template <typename Decoded> struct TFieldExpectation {
     const char* Field;
     int Since;
     std::function<std::string(const Decoded&)> Read;
@@ -36,8 +34,11 @@ struct TFieldExpectation {
     std::string Older;
 };
 
-#define FIELD(Decoded, name, since, written, older) \
-    TFieldExpectation<Decoded>{#name, since, [](const Decoded& d) { return Print(d.name); }, Print(written), Print(older)}
+#define FIELD(Decoded, name, since, written, older)                                                          \
+    TFieldExpectation<Decoded>                                                                               \
+    {                                                                                                        \
+#name, since, [](const Decoded& d) { return Print(d.name); }, Print(written), Print(older)           \
+    }
 
 template <typename Decoded, typename DecodeVersion>
 void CheckEveryVersion(const std::vector<TFieldExpectation<Decoded>>& fields, DecodeVersion decode)
@@ -117,7 +118,7 @@ TEST(ResultsFormat, WholeRecordCountLeavesOutAPartialRecord)
     EXPECT_EQ(WholeRecordCount(2454 + 3 * 54 + 20, 19), 3u);
     EXPECT_EQ(WholeRecordCount(16 + 2 * 16, 0), 2u);
     EXPECT_EQ(WholeRecordCount(16, 1), 0u);
-    EXPECT_EQ(WholeRecordCount(100, 3), 0u);  // shorter than its header: none, not a negative count
+    EXPECT_EQ(WholeRecordCount(100, 3), 0u); // shorter than its header: none, not a negative count
 }
 
 TEST(ResultsFormat, HeaderFieldsOfEveryVersion)
@@ -221,7 +222,7 @@ struct TTimeCodeCase {
     uint16_t FrameRate;
 };
 
-class TimeCodeModeDerivation : public testing::TestWithParam<TTimeCodeCase> {};
+class TimeCodeModeDerivation : public testing::TestWithParam<TTimeCodeCase> { };
 
 TEST_P(TimeCodeModeDerivation, FromHeader)
 {
@@ -231,16 +232,15 @@ TEST_P(TimeCodeModeDerivation, FromHeader)
     EXPECT_EQ(header.FrameRate, c.FrameRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimeCodeModeDerivation,
+INSTANTIATE_TEST_SUITE_P(Cases, TimeCodeModeDerivation,
     testing::Values(TTimeCodeCase{9, 0, 0, TCM_25, 25}, TTimeCodeCase{9, 1, 0, TCM_2997, 30},
-                    TTimeCodeCase{9, 1 | 32, 0, TCM_20, 20}, TTimeCodeCase{0, 32, 0, TCM_20, 20},
-                    TTimeCodeCase{10, 32, 25, TCM_25, 25},  // bit 5 means nothing from version 10 on
-                    TTimeCodeCase{19, 0, 20, TCM_20, 20}, TTimeCodeCase{19, 0, 24, TCM_24, 24},
-                    TTimeCodeCase{19, 1, 25, TCM_25, 25}, TTimeCodeCase{19, 0, 30, TCM_30, 30},
-                    TTimeCodeCase{19, 1, 30, TCM_2997, 30}, TTimeCodeCase{19, 0, 29, TCM_25, 29},
-                    TTimeCodeCase{19, 0, 50, TCM_50, 50}, TTimeCodeCase{19, 0, 60, TCM_60, 60},
-                    TTimeCodeCase{19, 1, 60, TCM_5994, 60}, TTimeCodeCase{19, 0, 0, TCM_25, 0}));
+        TTimeCodeCase{9, 1 | 32, 0, TCM_20, 20}, TTimeCodeCase{0, 32, 0, TCM_20, 20},
+        TTimeCodeCase{10, 32, 25, TCM_25, 25}, // bit 5 means nothing from version 10 on
+        TTimeCodeCase{19, 0, 20, TCM_20, 20}, TTimeCodeCase{19, 0, 24, TCM_24, 24},
+        TTimeCodeCase{19, 1, 25, TCM_25, 25}, TTimeCodeCase{19, 0, 30, TCM_30, 30},
+        TTimeCodeCase{19, 1, 30, TCM_2997, 30}, TTimeCodeCase{19, 0, 29, TCM_25, 29},
+        TTimeCodeCase{19, 0, 50, TCM_50, 50}, TTimeCodeCase{19, 0, 60, TCM_60, 60},
+        TTimeCodeCase{19, 1, 60, TCM_5994, 60}, TTimeCodeCase{19, 0, 0, TCM_25, 0}));
 
 struct TAlgorithmCase {
     uint8_t Version;
@@ -249,7 +249,7 @@ struct TAlgorithmCase {
     bool Legacy;
 };
 
-class AlgorithmVersionDerivation : public testing::TestWithParam<TAlgorithmCase> {};
+class AlgorithmVersionDerivation : public testing::TestWithParam<TAlgorithmCase> { };
 
 TEST_P(AlgorithmVersionDerivation, FromHeader)
 {
@@ -260,11 +260,11 @@ TEST_P(AlgorithmVersionDerivation, FromHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlgorithmVersionDerivation,
-                         testing::Values(TAlgorithmCase{9, 0x31, 0x25, false}, TAlgorithmCase{10, 2, 0x30, false},
-                                         TAlgorithmCase{11, 0, 0x25, false}, TAlgorithmCase{11, 2, 0x25, true},
-                                         TAlgorithmCase{19, 3, 0x30, false}, TAlgorithmCase{19, 0x31, 0x31, false},
-                                         TAlgorithmCase{19, 0x26, 0x26, true}, TAlgorithmCase{19, 1, 1, true},
-                                         TAlgorithmCase{19, 0x30, 0x30, false}, TAlgorithmCase{19, 0x25, 0x25, true}));
+    testing::Values(TAlgorithmCase{9, 0x31, 0x25, false}, TAlgorithmCase{10, 2, 0x30, false},
+        TAlgorithmCase{11, 0, 0x25, false}, TAlgorithmCase{11, 2, 0x25, true},
+        TAlgorithmCase{19, 3, 0x30, false}, TAlgorithmCase{19, 0x31, 0x31, false},
+        TAlgorithmCase{19, 0x26, 0x26, true}, TAlgorithmCase{19, 1, 1, true},
+        TAlgorithmCase{19, 0x30, 0x30, false}, TAlgorithmCase{19, 0x25, 0x25, true}));
 
 TEST(ResultsFormat, CodesOutsideTheirListsReadAsZero)
 {
@@ -338,7 +338,7 @@ TEST(ResultsFormat, TextFieldWriting)
 {
     struct TCase {
         std::string Text;
-        std::string Field;  // of 8 bytes
+        std::string Field; // of 8 bytes
     };
     const TCase cases[] = {
         {"", "\n       "},
@@ -394,10 +394,10 @@ TEST(ResultsFormat, HeaderEncodingMatchesTheLayout)
 TEST(ResultsFormat, HeaderEncodingWritesFlagsAsGiven)
 {
     TResultsFileHeader header;
-    header.CalibrationBars = TCalibrationBars(5);  // shifted in unmasked
+    header.CalibrationBars = TCalibrationBars(5); // shifted in unmasked
     header.AnalysisAlgorithmVersion = 0x25;
     header.CautionsEnabled = false;
-    header.GroupResult = TResultsStatus(7);        // masked to two bits
+    header.GroupResult = TResultsStatus(7); // masked to two bits
     std::vector<uint8_t> encoded(ResultsHeaderSize);
     EncodeResultsHeader(header, encoded.data());
     EXPECT_EQ(ReadLE<uint32_t>(&encoded[ResultsHeaderOffset::HeaderFlags]), 5u << 3 | 4u | 0x25u << 8);
@@ -418,7 +418,8 @@ TFixtureRecord FullFixtureRecord()
     r.RedDiagnostic = 8, r.LumDiagnostic = 9;
     r.LumArea = 10, r.RedArea = 11, r.SpatialArea = 12, r.IRE20Transitions = 13;
     r.LumContrast = -14, r.RedContrast = 15, r.SpatialContrast = -16, r.SceneChanges = 17;
-    r.LumArea1 = 18, r.RedArea1 = 19, r.SpatialArea1 = 20, r.LumArea2 = 21, r.RedArea2 = 22, r.SpatialArea2 = 23;
+    r.LumArea1 = 18, r.RedArea1 = 19, r.SpatialArea1 = 20, r.LumArea2 = 21, r.RedArea2 = 22,
+    r.SpatialArea2 = 23;
     r.ExtendedWarnings = 0xBEEF;
     r.LumDiagnosticEvent = 24, r.RedDiagnosticEvent = 25;
     r.MaskRef = 0xFEDCBA987654ull;
@@ -430,13 +431,13 @@ TEST(ResultsFormat, RecordFieldsOfEveryVersion)
 {
     using F = TResultsFrame;
     const std::vector<TFieldExpectation<F>> fields = {
-        FIELD(F, FrameNumber, 0, 5, 5),  // the record's index, whatever is stored
+        FIELD(F, FrameNumber, 0, 5, 5), // the record's index, whatever is stored
         FIELD(F, Red, 0, 300, 0),
         FIELD(F, Luminance, 0, 500, 0),
         FIELD(F, Spatial, 0, 25500, 0),
         FIELD(F, Extended, 0, 1, 0),
         FIELD(F, PictureRef, 0, 0x123456789ABCll, 0),
-        FIELD(F, TimeCode, 0, PackTimeCode(0, 0, 40, 0), 0),  // count 1000 at 25 frames per second
+        FIELD(F, TimeCode, 0, PackTimeCode(0, 0, 40, 0), 0), // count 1000 at 25 frames per second
         FIELD(F, RedDiagnostic, 4, 8, 0),
         FIELD(F, LumDiagnostic, 4, 9, 0),
         FIELD(F, LumArea, 9, 10, 0),
@@ -456,7 +457,7 @@ TEST(ResultsFormat, RecordFieldsOfEveryVersion)
         FIELD(F, ExtendedWarnings, 9, 0xBEEF, 0),
         FIELD(F, LumDiagnosticEvent, 10, 24, 0),
         FIELD(F, RedDiagnosticEvent, 10, 25, 0),
-        FIELD(F, MaskRef, 12, 0xFEDCBA987654ll, 0),  // version 11 has the bytes, but they are not read
+        FIELD(F, MaskRef, 12, 0xFEDCBA987654ll, 0), // version 11 has the bytes, but they are not read
         FIELD(F, IRE10Transitions, 16, 26, 0),
         FIELD(F, SubliminalMarker, 17, 27, 0),
     };
@@ -491,8 +492,10 @@ TEST(ResultsFormat, BatchDecodingAgreesWithSingleRecords)
         std::vector<TResultsFrame> decoded(std::size(timeCodes));
         DecodeResultsRecords(bytes.data(), version, 40, uint32_t(decoded.size()), batch, decoded.data());
         for (uint32_t i = 0; i < decoded.size(); ++i) {
-            const TResultsFrame expected = DecodeResultsRecord(&bytes[i * ResultsRecordSizes[version]], version, 40 + i, single);
-            EXPECT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "version " << int(version) << " record " << i;
+            const TResultsFrame expected =
+                DecodeResultsRecord(&bytes[i * ResultsRecordSizes[version]], version, 40 + i, single);
+            EXPECT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0)
+                << "version " << int(version) << " record " << i;
         }
     }
 }
@@ -502,7 +505,7 @@ TEST(ResultsFormat, VersionZeroFileKeepsTheTimeCodeInTheFirstWord)
     TFixtureResultsFile file;
     file.Header.Version = 0;
     file.Records = {NumberedFixtureRecord(0), NumberedFixtureRecord(1)};
-    file.Records[0].TimeCode = 90000;  // 01:00:00:00
+    file.Records[0].TimeCode = 90000; // 01:00:00:00
     file.Records[1].TimeCode = 90001;
     const std::vector<uint8_t> bytes = file.Bytes();
     ASSERT_EQ(bytes.size(), 16u + 2 * 16);
@@ -541,7 +544,8 @@ TEST(ResultsFormat, FixtureAppendCompletesAPartialRecord)
     whole.PartialRecordBytes = 0;
     whole.Records = NumberedFixtureRecords(0, 4);
     std::ifstream written(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes{
+        std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, whole.Bytes());
     EXPECT_EQ(WholeRecordCount(int64_t(bytes.size()), 12), 4u);
     std::remove(path.c_str());
@@ -552,7 +556,7 @@ TEST(ResultsFormat, RecordEncodingMatchesTheLayout)
     TTimeCodeUtils timeCodes;
     timeCodes.SetMode(TCM_2997);
     TFixtureRecord fixture = FullFixtureRecord();
-    fixture.TimeCode = 17982 * 6 + 1800;  // a drop-frame count that survives the round trip
+    fixture.TimeCode = 17982 * 6 + 1800; // a drop-frame count that survives the round trip
     const std::vector<uint8_t> bytes = FixtureRecordBytes(fixture, 19);
     const TResultsFrame frame = DecodeResultsRecord(bytes.data(), 19, 0, timeCodes);
     std::vector<uint8_t> encoded(ResultsRecordSize, 0xEE);

@@ -2,9 +2,9 @@
 // ranges, appending and the deletion rules.
 #include "results/files/ResultsSaver.h"
 
-#include "results/model/Errors.h"
 #include "results/files/JpegCompressor.h"
 #include "results/files/PictureFileFormat.h"
+#include "results/model/Errors.h"
 #include "tests/results/files/SaverTestSet.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
@@ -23,11 +23,12 @@ namespace {
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // Entry sources as the reader hands them over: raw pictures with a per-frame colour, raw masks.
-int32_t RawPicture(int32_t frame, TImageHeader& image, TImageCompressionType& compressed, uint32_t& size, int32_t w,
-                   int32_t h, uint8_t format = pfBGR24)
+int32_t RawPicture(int32_t frame, TImageHeader& image, TImageCompressionType& compressed, uint32_t& size,
+    int32_t w, int32_t h, uint8_t format = pfBGR24)
 {
     image.SetFormat(format, w, h, 1);
-    for (int64_t k = 0; k < image.DataSize(); ++k) image.Data()[k] = uint8_t(k % 3 == 0 ? 200 : k % 3 == 1 ? 100 : frame);
+    for (int64_t k = 0; k < image.DataSize(); ++k)
+        image.Data()[k] = uint8_t(k % 3 == 0 ? 200 : k % 3 == 1 ? 100 : frame);
     compressed = ictNone;
     size = uint32_t(image.DataSize());
     return 0;
@@ -36,7 +37,8 @@ int32_t RawPicture(int32_t frame, TImageHeader& image, TImageCompressionType& co
 int32_t RawMask(int32_t frame, TImageHeader& image, TImageCompressionType& compressed, uint32_t& size)
 {
     image.SetFormat(pfBGR24, 8, 4, 1);
-    for (int64_t k = 0; k < image.DataSize(); ++k) image.Data()[k] = uint8_t(k < 48 ? frame : 0);
+    for (int64_t k = 0; k < image.DataSize(); ++k)
+        image.Data()[k] = uint8_t(k < 48 ? frame : 0);
     compressed = ictNone;
     size = uint32_t(image.DataSize());
     return 0;
@@ -47,7 +49,8 @@ protected:
     TTempDirectory Dir;
     std::string Base = Dir.File("saved");
 
-    std::unique_ptr<TResultsSaver> NewSaver(const TResultsSaverOptions& options, TResults& results, bool append = false)
+    std::unique_ptr<TResultsSaver> NewSaver(
+        const TResultsSaverOptions& options, TResults& results, bool append = false)
     {
         bool error = true;
         auto saver = std::make_unique<TResultsSaver>(Base, options, &results, append, error);
@@ -55,7 +58,8 @@ protected:
         return saver;
     }
 
-    static TResultsSaverOptions PictureOptions(bool aroundFailuresOnly, uint32_t before = 0, uint32_t after = 0)
+    static TResultsSaverOptions PictureOptions(
+        bool aroundFailuresOnly, uint32_t before = 0, uint32_t after = 0)
     {
         TResultsSaverOptions options;
         options.Compression = 2;
@@ -93,7 +97,8 @@ protected:
 std::vector<uint32_t> Range(uint32_t first, uint32_t last)
 {
     std::vector<uint32_t> frames;
-    for (uint32_t i = first; i <= last; ++i) frames.push_back(i);
+    for (uint32_t i = first; i <= last; ++i)
+        frames.push_back(i);
     return frames;
 }
 
@@ -104,11 +109,17 @@ TEST_F(ResultsSaverTest, FileNamesGetTheResultsExtensionUnlessTheyHaveIt)
         int32_t kind;
         const char* expected;
     } const cases[] = {
-        {"/a/clip", 2, "/a/clip.vxr"},         {"/a/clip.vxr", 2, "/a/clip.vxr"},   {"/a/clip.VXR", 2, "/a/clip.VXR.vxr"},
-        {"/a.b/clip", 2, "/a.b/clip.vxr"},     {"/a/clip.avi", 2, "/a/clip.avi.vxr"}, {"/a/clip", 1, "/a/clip.vxp"},
-        {"/a/clip.vxr", 3, "/a/clip.vxm"},     {"/a/clip", 0, "/a/clip.vxp"},
+        {"/a/clip", 2, "/a/clip.vxr"},
+        {"/a/clip.vxr", 2, "/a/clip.vxr"},
+        {"/a/clip.VXR", 2, "/a/clip.VXR.vxr"},
+        {"/a.b/clip", 2, "/a.b/clip.vxr"},
+        {"/a/clip.avi", 2, "/a/clip.avi.vxr"},
+        {"/a/clip", 1, "/a/clip.vxp"},
+        {"/a/clip.vxr", 3, "/a/clip.vxm"},
+        {"/a/clip", 0, "/a/clip.vxp"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TResultsSaver::GetFileName(c.kind, c.base), c.expected) << c.base << " kind " << c.kind;
+    for (const auto& c : cases)
+        EXPECT_EQ(TResultsSaver::GetFileName(c.kind, c.base), c.expected) << c.base << " kind " << c.kind;
 }
 
 TEST_F(ResultsSaverTest, HeaderAndRecordsRoundTrip)
@@ -131,8 +142,8 @@ TEST_F(ResultsSaverTest, HeaderAndRecordsRoundTrip)
     h.SubliminalsAvailable = true;
     h.HRatioN = 16, h.HRatioD = 9, h.WRatioN = 4, h.WRatioD = 3;
     h.Creation = 45000.25;
-    h.UniqueSerialNumber = std::string(127, 'u');  // a line feed follows
-    h.CustomerName = std::string(128, 'c');        // fills the field
+    h.UniqueSerialNumber = std::string(127, 'u'); // a line feed follows
+    h.CustomerName = std::string(128, 'c');       // fills the field
     h.CompanyName = "Company";
     h.ID_Title = "Title", h.ID_Subtitle = "Subtitle", h.ID_Extra = "Extra", h.ID_Tape = "Tape";
     h.Gain = 1.5, h.CalibOffset = -2.25;
@@ -160,7 +171,7 @@ TEST_F(ResultsSaverTest, HeaderAndRecordsRoundTrip)
     {
         TResults during;
         auto source = ReadBack(Base + ".vxr", during);
-        EXPECT_TRUE(source->BusyWriting());  // until finished
+        EXPECT_TRUE(source->BusyWriting()); // until finished
     }
     saver->Finish();
 
@@ -194,7 +205,9 @@ TEST_F(ResultsSaverTest, PicturesAndMasksRoundTripThroughTheReader)
 {
     auto results = MakeSaverTestSet(6, {}, {}, 32, 16);
     auto saver = NewSaver(PictureOptions(false), *results);
-    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 32, 16); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 32, 16);
+    });
     saver->SetOnGetMaskData(RawMask);
     EXPECT_EQ(saver->WriteFrameRange(0, 0, 0, true), 6);
     saver->Finish();
@@ -233,8 +246,9 @@ TEST_F(ResultsSaverTest, PicturesOfOtherFormatsAreConvertedBeforeJpeg)
 {
     auto results = MakeSaverTestSet(2, {}, {}, 64, 32);
     auto saver = NewSaver(PictureOptions(false), *results);
-    saver->SetOnGetImageData(
-        [](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 64, 32, pfYUYV); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 64, 32, pfYUYV);
+    });
     saver->WriteFrameRange(0, 0, 0, true);
     saver->Finish();
     TResults back;
@@ -253,8 +267,9 @@ TEST_F(ResultsSaverTest, JpegLongerThanTheRawDataIsNotKept)
 {
     auto results = MakeSaverTestSet(1, {}, {}, 8, 4);
     auto saver = NewSaver(PictureOptions(false), *results);
-    saver->SetOnGetImageData(
-        [](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 8, 4, pfYUYV); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 8, 4, pfYUYV);
+    });
     saver->WriteFrameRange(0, 0, 0, true);
     saver->Finish();
     TResults back;
@@ -271,7 +286,8 @@ TEST_F(ResultsSaverTest, EntryKindsFollowTheCompressionRules)
 {
     std::mt19937 random(7);
     std::vector<uint8_t> noise(32 * 16 * 3);
-    for (auto& b : noise) b = uint8_t(random());
+    for (auto& b : noise)
+        b = uint8_t(random());
     const std::vector<uint8_t> smooth(32 * 16 * 3, 128);
     std::vector<uint8_t> jpeg;
     TJpegCompressor().Compress(smooth.data(), jpeg, 32, 16);
@@ -279,13 +295,13 @@ TEST_F(ResultsSaverTest, EntryKindsFollowTheCompressionRules)
 
     struct {
         uint8_t compression;
-        TImageCompressionType given;  // what the source hands over
+        TImageCompressionType given; // what the source hands over
         bool noisy;
         TImageCompressionType stored;
     } const cases[] = {
-        {1, ictNone, false, ictZLib},  // compressible: zlib
-        {1, ictNone, true, ictNone},   // zlib cannot shrink it: raw
-        {1, ictJPEG, false, ictJPEG},  // compressed entries are copied
+        {1, ictNone, false, ictZLib}, // compressible: zlib
+        {1, ictNone, true, ictNone},  // zlib cannot shrink it: raw
+        {1, ictJPEG, false, ictJPEG}, // compressed entries are copied
         {2, ictJPEG, false, ictJPEG},
     };
     for (const auto& c : cases) {
@@ -311,7 +327,8 @@ TEST_F(ResultsSaverTest, EntryKindsFollowTheCompressionRules)
         auto source = ReadBack(Base + ".vxr", back);
         const uint64_t ref = back.GetFrame(0)->PictureRef;
         const uint32_t descriptor = Descriptor(Base + ".vxp", ref);
-        EXPECT_EQ(EntryCompression(descriptor, 129, false), c.stored) << int(c.compression) << "/" << int(c.given);
+        EXPECT_EQ(EntryCompression(descriptor, 129, false), c.stored)
+            << int(c.compression) << "/" << int(c.given);
         if (c.given == ictJPEG) {
             const auto bytes = FileBytes(Base + ".vxp");
             ASSERT_EQ(EntryDataSize(descriptor), jpeg.size());
@@ -342,7 +359,9 @@ TEST_F(ResultsSaverTest, PictureWindowAroundASingleFailure)
 {
     auto results = MakeSaverTestSet(200, {100});
     auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
-    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 32, 16); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 32, 16);
+    });
     saver->WriteFrameRange(0, 0, 0, true);
     saver->Finish();
     EXPECT_EQ(FramesWithPictures(), Range(75, 124));
@@ -352,7 +371,9 @@ TEST_F(ResultsSaverTest, FailureNearTheStartOpensNoWindow)
 {
     auto results = MakeSaverTestSet(100, {10});
     auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
-    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 32, 16); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 32, 16);
+    });
     saver->WriteFrameRange(0, 0, 0, true);
     saver->Finish();
     EXPECT_TRUE(FramesWithPictures().empty());
@@ -362,7 +383,9 @@ TEST_F(ResultsSaverTest, DiagnosticChangeGivesThreePictures)
 {
     auto results = MakeSaverTestSet(100, {}, {51});
     auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
-    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) { return RawPicture(f, i, c, s, 32, 16); });
+    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return RawPicture(f, i, c, s, 32, 16);
+    });
     saver->WriteFrameRange(0, 0, 0, true);
     saver->Finish();
     EXPECT_EQ(FramesWithPictures(), Range(50, 52));
@@ -372,7 +395,7 @@ TEST_F(ResultsSaverTest, NewestFramesAreHeldBackUntilTheirLookAheadExists)
 {
     auto results = MakeSaverTestSet(30);
     auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
-    EXPECT_EQ(saver->WriteFrames(20), 5);  // 30 present, the last 25 wait
+    EXPECT_EQ(saver->WriteFrames(20), 5); // 30 present, the last 25 wait
     EXPECT_EQ(saver->Position(), 5u);
 }
 
@@ -390,7 +413,7 @@ TEST_F(ResultsSaverTest, RangeIsNumberedFromZeroAndKeepsItsTimecodes)
         const uint8_t* record = bytes.data() + ResultsHeaderSize + k * ResultsRecordSize;
         EXPECT_EQ(RecordFrameNumber(record), k);
         EXPECT_EQ(ReadLE<uint32_t>(record + ResultsRecordOffset::TimeCode),
-                  uint32_t(results->FTimeCodeUtil.TimeCodeToFrame(results->GetFrame(100 + k)->TimeCode)));
+            uint32_t(results->FTimeCodeUtil.TimeCodeToFrame(results->GetFrame(100 + k)->TimeCode)));
     }
 }
 
@@ -406,8 +429,9 @@ TEST_F(ResultsSaverTest, RewrittenTimecodesCoverOnlyTheRecordsWritten)
     const auto bytes = FileBytes(Base + ".vxr");
     ASSERT_EQ(bytes.size(), ResultsHeaderSize + 50 * ResultsRecordSize);
     for (uint32_t k = 0; k < 50; ++k)
-        EXPECT_EQ(ReadLE<uint32_t>(bytes.data() + ResultsHeaderSize + k * ResultsRecordSize + ResultsRecordOffset::TimeCode),
-                  uint32_t(results->FTimeCodeUtil.TimeCodeToFrame(results->GetFrame(100 + k)->TimeCode)));
+        EXPECT_EQ(ReadLE<uint32_t>(bytes.data() + ResultsHeaderSize + k * ResultsRecordSize +
+                      ResultsRecordOffset::TimeCode),
+            uint32_t(results->FTimeCodeUtil.TimeCodeToFrame(results->GetFrame(100 + k)->TimeCode)));
 }
 
 TEST_F(ResultsSaverTest, AppendingContinuesAfterTheLastWholeRecord)
@@ -424,7 +448,8 @@ TEST_F(ResultsSaverTest, AppendingContinuesAfterTheLastWholeRecord)
     saver->Finish();
     const auto bytes = FileBytes(Base + ".vxr");
     ASSERT_EQ(bytes.size(), ResultsHeaderSize + 13 * ResultsRecordSize);
-    for (uint32_t k = 0; k < 13; ++k) EXPECT_EQ(RecordFrameNumber(bytes.data() + ResultsHeaderSize + k * ResultsRecordSize), k);
+    for (uint32_t k = 0; k < 13; ++k)
+        EXPECT_EQ(RecordFrameNumber(bytes.data() + ResultsHeaderSize + k * ResultsRecordSize), k);
 }
 
 TEST_F(ResultsSaverTest, AppendWithoutThePicturesFileWritesANewSet)
@@ -448,8 +473,8 @@ TEST_F(ResultsSaverTest, DeletionRulesAtTheEnd)
         bool anyFail;
         bool results, pictures;
     } const cases[] = {
-        {false, false, false, false, false},  // nothing written: all three go
-        {true, true, false, true, false},     // nothing failed: pictures and masks go
+        {false, false, false, false, false}, // nothing written: all three go
+        {true, true, false, true, false},    // nothing failed: pictures and masks go
         {true, true, true, true, true},
         {true, false, false, true, true},
     };
@@ -473,8 +498,8 @@ TEST_F(ResultsSaverTest, UnfinishedSetGetsTheRestWhenFinished)
     auto results = MakeSaverTestSet(50);
     {
         auto saver = NewSaver({}, *results);
-        EXPECT_EQ(saver->WriteFrames(10), 35);  // 10 and the 25 frames of a second
-    }  // the destructor finishes: the remaining 15 frames, then the final header
+        EXPECT_EQ(saver->WriteFrames(10), 35); // 10 and the 25 frames of a second
+    } // the destructor finishes: the remaining 15 frames, then the final header
     EXPECT_EQ(FileBytes(Base + ".vxr").size(), ResultsHeaderSize + 50 * ResultsRecordSize);
 }
 

@@ -79,7 +79,8 @@ public:
     {
         std::vector<int32_t> numbers;
         for (int32_t i = 0; i < Results.GetCount(); ++i)
-            numbers.push_back(int32_t(Results.GetFrame(uint32_t(i))->FrameNumber));  // a copy: the record is packed
+            numbers.push_back(
+                int32_t(Results.GetFrame(uint32_t(i))->FrameNumber)); // a copy: the record is packed
         return numbers;
     }
 };
@@ -87,64 +88,87 @@ public:
 struct OpenCase {
     const char* name;
     std::function<void(ReaderTest&)> setUp;
-    std::optional<bool> opens;  // none: EzebFileError with `message`
-    std::string message;        // the error text, or the HeaderError after a false result
+    std::optional<bool> opens; // none: EzebFileError with `message`
+    std::string message;       // the error text, or the HeaderError after a false result
 };
 
-class OpenOutcome : public ReaderTest, public ::testing::WithParamInterface<OpenCase> {};
+class OpenOutcome : public ReaderTest, public ::testing::WithParamInterface<OpenCase> { };
 
 const OpenCase OpenCases[] = {
     {"Missing", [](ReaderTest&) {}, false, ""},
-    {"FifteenBytes", [](ReaderTest& t) { WriteFixtureBytes(t.ResultsPath, std::vector<uint8_t>(15, 'Z')); }, false, ""},
+    {"FifteenBytes", [](ReaderTest& t) { WriteFixtureBytes(t.ResultsPath, std::vector<uint8_t>(15, 'Z')); },
+        false, ""},
     {"SixteenBytesVersion0", [](ReaderTest& t) { t.WriteResults(0); }, true, ""},
     {"SixteenBytesVersion1", [](ReaderTest& t) { t.WriteResults(1); }, true, ""},
     {"SixteenBytesVersion2",
-     [](ReaderTest& t) {
-         TFixtureResultsFile file;
-         file.Header.Version = 2;
-         std::vector<uint8_t> bytes = file.Bytes();
-         bytes.resize(16);
-         WriteFixtureBytes(t.ResultsPath, bytes);
-     },
-     false, "Stream read error"},
+        [](ReaderTest& t) {
+            TFixtureResultsFile file;
+            file.Header.Version = 2;
+            std::vector<uint8_t> bytes = file.Bytes();
+            bytes.resize(16);
+            WriteFixtureBytes(t.ResultsPath, bytes);
+        },
+        false, "Stream read error"},
     {"Version20", [](ReaderTest& t) { t.WriteResults(20); }, std::nullopt, NewerVXR},
     {"BadMagic",
-     [](ReaderTest& t) {
-         TFixtureResultsFile file;
-         file.Header.Magic = 0x42455B;
-         file.WriteTo(t.ResultsPath);
-     },
-     std::nullopt, NotValidVXR},
-    {"PicturesVersion127", [](ReaderTest& t) { t.WriteResults(19); PictureHeader(127).WriteTo(t.Base + ".vxp"); },
-     std::nullopt, NewerVXP},
-    {"PicturesVersion130", [](ReaderTest& t) { t.WriteResults(19); PictureHeader(130).WriteTo(t.Base + ".vxp"); },
-     std::nullopt, NewerVXP},
+        [](ReaderTest& t) {
+            TFixtureResultsFile file;
+            file.Header.Magic = 0x42455B;
+            file.WriteTo(t.ResultsPath);
+        },
+        std::nullopt, NotValidVXR},
+    {"PicturesVersion127",
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            PictureHeader(127).WriteTo(t.Base + ".vxp");
+        },
+        std::nullopt, NewerVXP},
+    {"PicturesVersion130",
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            PictureHeader(130).WriteTo(t.Base + ".vxp");
+        },
+        std::nullopt, NewerVXP},
     {"PicturesBadMagic",
-     [](ReaderTest& t) {
-         t.WriteResults(19);
-         TFixturePictureFile file = PictureHeader(129);
-         file.Magic = 0x42455B;
-         file.WriteTo(t.Base + ".vxp");
-     },
-     std::nullopt, NotValidVXP},
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            TFixturePictureFile file = PictureHeader(129);
+            file.Magic = 0x42455B;
+            file.WriteTo(t.Base + ".vxp");
+        },
+        std::nullopt, NotValidVXP},
     {"PicturesTooLarge",
-     [](ReaderTest& t) { t.WriteResults(19); PictureHeader(129, 65535, 65535).WriteTo(t.Base + ".vxp"); },
-     std::nullopt, NotValidVXP},
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            PictureHeader(129, 65535, 65535).WriteTo(t.Base + ".vxp");
+        },
+        std::nullopt, NotValidVXP},
     {"PicturesHeaderCut",
-     [](ReaderTest& t) { t.WriteResults(19); WriteFixtureBytes(t.Base + ".vxp", {0x5A, 0x45, 0x42, 0x81}); },
-     false, "Stream read error"},
-    {"MaskVersion130", [](ReaderTest& t) { t.WriteResults(19); PictureHeader(130).WriteTo(t.Base + ".vxm"); },
-     std::nullopt, NewerVXM},
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            WriteFixtureBytes(t.Base + ".vxp", {0x5A, 0x45, 0x42, 0x81});
+        },
+        false, "Stream read error"},
+    {"MaskVersion130",
+        [](ReaderTest& t) {
+            t.WriteResults(19);
+            PictureHeader(130).WriteTo(t.Base + ".vxm");
+        },
+        std::nullopt, NewerVXM},
     {"MaskBadMagic",
-     [](ReaderTest& t) {
-         t.WriteResults(12);
-         TFixturePictureFile file = PictureHeader(128);
-         file.Magic = 0;
-         file.WriteTo(t.Base + ".vxm");
-     },
-     std::nullopt, NotValidVXM},
-    {"Version11IgnoresMaskFile", [](ReaderTest& t) { t.WriteResults(11); PictureHeader(130).WriteTo(t.Base + ".vxm"); },
-     true, ""},
+        [](ReaderTest& t) {
+            t.WriteResults(12);
+            TFixturePictureFile file = PictureHeader(128);
+            file.Magic = 0;
+            file.WriteTo(t.Base + ".vxm");
+        },
+        std::nullopt, NotValidVXM},
+    {"Version11IgnoresMaskFile",
+        [](ReaderTest& t) {
+            t.WriteResults(11);
+            PictureHeader(130).WriteTo(t.Base + ".vxm");
+        },
+        true, ""},
 };
 
 TEST_P(OpenOutcome, Table)
@@ -169,16 +193,16 @@ TEST_P(OpenOutcome, Table)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReaderTest, OpenOutcome, ::testing::ValuesIn(OpenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, ResultsExtensionIsComparedByteForByte)
 {
     WriteResults(19, MarkedRecords(0, 3));
-    EXPECT_TRUE(MakeSource(Base).Open());  // ".vxr" appended
+    EXPECT_TRUE(MakeSource(Base).Open()); // ".vxr" appended
     EXPECT_EQ(Source->EstimatedResults(), 3u);
     WriteResults(19, MarkedRecords(0, 3));
     std::filesystem::rename(ResultsPath, Base + ".VXR");
-    EXPECT_FALSE(MakeSource(Base + ".VXR").Open());  // looks for clip.VXR.vxr
+    EXPECT_FALSE(MakeSource(Base + ".VXR").Open()); // looks for clip.VXR.vxr
     EXPECT_EQ(Source->HeaderError(), "");
 }
 
@@ -186,7 +210,7 @@ TEST_F(ReaderTest, HeaderValuesReachTheResultSetExceptRatiosAndFlags)
 {
     TFixtureResultsFile file;
     file.Header.Version = 19;
-    file.Header.HeaderFlags = 1 | 1u << 2;  // drop frame; cautions hidden
+    file.Header.HeaderFlags = 1 | 1u << 2; // drop frame; cautions hidden
     file.Header.StatusWord = 3u << 2 | 1u << 6;
     file.Header.FrameRate = 30;
     file.Header.HRatioN = 16;
@@ -214,7 +238,7 @@ TEST_F(ReaderTest, HeaderValuesReachTheResultSetExceptRatiosAndFlags)
 
     // The result set holds the decoded header except the values it keeps at its defaults.
     TResultsFileHeader expected = source.Header();
-    expected.HRatioN = 0, expected.HRatioD = 1;  // not copied
+    expected.HRatioN = 0, expected.HRatioD = 1; // not copied
     EXPECT_TRUE(Results.Header() == expected);
     EXPECT_EQ(Results.Header().CompanyName, "Company");
     EXPECT_EQ(Results.Header().TabTitle, "Left eye");
@@ -235,7 +259,7 @@ TEST_F(ReaderTest, PropertiesAreEmptyBeforeOpen)
     EXPECT_FALSE(source.Header().CautionsEnabled);
     EXPECT_EQ(source.Header().AnalysisAlgorithmVersion, 0);
     EXPECT_FALSE(source.BusyWriting());
-    source.ReadFrames();  // nothing open: nothing happens
+    source.ReadFrames(); // nothing open: nothing happens
     EXPECT_EQ(Results.GetCount(), 0);
 }
 
@@ -246,7 +270,7 @@ TEST_F(ReaderTest, Version4FileEndingInsideItsTextsOpensWithoutFrames)
     file.Header.CustomerName = "Customer";
     file.Header.CompanyName = std::string(128, 'C');
     std::vector<uint8_t> bytes = file.Bytes();
-    bytes.resize(300);  // ends four bytes into the company name
+    bytes.resize(300); // ends four bytes into the company name
     WriteFixtureBytes(ResultsPath, bytes);
 
     TzebFileSource& source = OpenAndRead();
@@ -279,7 +303,7 @@ TEST_F(ReaderTest, ProgressOfAFirstReadAndOfAGrowingFile)
     EXPECT_EQ(source.FrameCount(), 1007u);
 
     reports.clear();
-    source.ReadFrames();  // nothing new: no report
+    source.ReadFrames(); // nothing new: no report
     EXPECT_TRUE(reports.empty());
 }
 
@@ -333,7 +357,7 @@ TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
 TEST_F(ReaderTest, Version0RecordsAreNumberedByTheirIndex)
 {
     std::vector<TFixtureRecord> records(3);
-    records[0].FrameNumber = 500;  // version 0 holds the timecode in these bytes
+    records[0].FrameNumber = 500; // version 0 holds the timecode in these bytes
     records[1].FrameNumber = 3;
     records[2].FrameNumber = 9;
     WriteResults(0, records);
@@ -358,7 +382,7 @@ TEST_F(ReaderTest, PartialTrailingRecordWaitsForItsLastByte)
 TEST_F(ReaderTest, StatusBitsAreReadLive)
 {
     TFixtureResultsFile file;
-    file.Header.StatusWord = 1;  // busy writing
+    file.Header.StatusWord = 1; // busy writing
     file.Records = MarkedRecords(0, 4);
     file.WriteTo(ResultsPath);
     TzebFileSource& source = MakeSource(ResultsPath);
@@ -385,7 +409,7 @@ TEST_F(ReaderTest, StatusBitsAreReadLive)
 // record is taken once, in order, and never a zero-filled one.
 TEST_F(ReaderTest, FollowsAFileGrowingOnAnotherThread)
 {
-    constexpr uint32_t Records = 30000;  // more than one mebibyte of records: two preallocation steps
+    constexpr uint32_t Records = 30000; // more than one mebibyte of records: two preallocation steps
     TFixtureHeader header;
     const std::vector<uint8_t> headerBytes = FixtureHeaderBytes(header);
     bool error = false;

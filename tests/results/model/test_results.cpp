@@ -23,7 +23,7 @@ TResultsFrame Frame(int16_t red = 0, int16_t luminance = 0, int16_t spatial = 0,
 // A result set of `count` frames where the frames in `failing` fail by luminance and those in
 // `caution` are cautions.
 void Fill(TResults& results, int count, std::initializer_list<std::pair<int, int>> failing,
-          std::initializer_list<std::pair<int, int>> caution = {})
+    std::initializer_list<std::pair<int, int>> caution = {})
 {
     for (int i = 0; i < count; ++i) {
         int16_t luminance = 0;
@@ -99,22 +99,29 @@ TEST(Results, ThresholdsAndBands)
         int Band30, Band50, Band70;
     };
     const TCase cases[] = {
-        {-1, FrameStatePass, 0, 0, 0},    {0, FrameStatePass, 0, 0, 0},     {299, FrameStatePass, 0, 0, 0},
-        {300, FrameStateCaution, 1, 0, 0}, {499, FrameStateCaution, 1, 0, 0}, {500, FrameStateFail, 1, 1, 0},
-        {699, FrameStateFail, 1, 1, 0},    {700, FrameStateFail, 0, 0, 1},    {25500, FrameStateFail, 0, 0, 1},
+        {-1, FrameStatePass, 0, 0, 0},
+        {0, FrameStatePass, 0, 0, 0},
+        {299, FrameStatePass, 0, 0, 0},
+        {300, FrameStateCaution, 1, 0, 0},
+        {499, FrameStateCaution, 1, 0, 0},
+        {500, FrameStateFail, 1, 1, 0},
+        {699, FrameStateFail, 1, 1, 0},
+        {700, FrameStateFail, 0, 0, 1},
+        {25500, FrameStateFail, 0, 0, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value);
         EXPECT_EQ(TResults::ValueToState(c.Value), c.State);
         for (int trace = 0; trace < 3; ++trace) {
             TResults results;
-            const TResultsFrame frame = Frame(trace == 0 ? c.Value : 0, trace == 1 ? c.Value : 0, trace == 2 ? c.Value : 0);
+            const TResultsFrame frame =
+                Frame(trace == 0 ? c.Value : 0, trace == 1 ? c.Value : 0, trace == 2 ? c.Value : 0);
             results.AddFrame(frame);
             EXPECT_EQ(TResults::GetFrameState(&frame), c.State);
             EXPECT_EQ(results.FAnyFail, c.State == FrameStateFail);
             const int counted[3][3] = {{results.FRedBand30, results.FRedBand50, results.FRedBand70},
-                                       {results.FLumBand30, results.FLumBand50, results.FLumBand70},
-                                       {results.FSpatialBand30, results.FSpatialBand50, results.FSpatialBand70}};
+                {results.FLumBand30, results.FLumBand50, results.FLumBand70},
+                {results.FSpatialBand30, results.FSpatialBand50, results.FSpatialBand70}};
             for (int other = 0; other < 3; ++other) {
                 const bool same = other == trace;
                 EXPECT_EQ(counted[other][0], same ? c.Band30 : 0) << trace << "/" << other;
@@ -159,11 +166,12 @@ TEST(Results, FailOnsets)
         TResults results;
         for (int i = 0; i <= 30; ++i) {
             const int16_t v = i >= 10 && i <= 20 ? 600 : 0;
-            results.AddFrame(Frame(trace == 0 ? v : 0, trace == 1 ? v : 0, trace == 2 ? v : 0, trace == 3 ? int16_t(v != 0) : 0));
+            results.AddFrame(Frame(trace == 0 ? v : 0, trace == 1 ? v : 0, trace == 2 ? v : 0,
+                trace == 3 ? int16_t(v != 0) : 0));
         }
         const auto onsets = [&] {
-            return std::vector<int>{results.FRedFailOnsets, results.FLumFailOnsets, results.FSpatialFailOnsets,
-                                    results.FExtendedFailOnsets};
+            return std::vector<int>{results.FRedFailOnsets, results.FLumFailOnsets,
+                results.FSpatialFailOnsets, results.FExtendedFailOnsets};
         };
         std::vector<int> expected(4, 0);
         expected[size_t(trace)] = 1;
@@ -195,8 +203,8 @@ std::vector<int> ReferenceStatistics(const std::vector<TResultsFrame>& frames, s
         }
         ext += f.Extended != 0;
         anyFail = anyFail || f.Red >= 500 || f.Luminance >= 500 || f.Spatial >= 500 || f.Extended != 0;
-        const FrameState now[4] = {TResults::GetLuminanceState(f), TResults::GetRedState(f), TResults::GetSpatialState(f),
-                                   TResults::GetExtendedState(f)};
+        const FrameState now[4] = {TResults::GetLuminanceState(f), TResults::GetRedState(f),
+            TResults::GetSpatialState(f), TResults::GetExtendedState(f)};
         for (int t = 0; t < 4; ++t) {
             const FrameState before = !previous ? FrameStatePass
                 : t == 0                        ? TResults::GetLuminanceState(*previous)
@@ -208,14 +216,14 @@ std::vector<int> ReferenceStatistics(const std::vector<TResultsFrame>& frames, s
         previous = &f;
     }
     return {ext, onsets[0], onsets[1], onsets[2], onsets[3], anyFail, bands[0][0], bands[0][1], bands[0][2],
-            bands[1][0], bands[1][1], bands[1][2], bands[2][0], bands[2][1], bands[2][2]};
+        bands[1][0], bands[1][1], bands[1][2], bands[2][0], bands[2][1], bands[2][2]};
 }
 
 std::vector<int> Statistics(const TResults& r)
 {
-    return {r.FExtendedFailFrames, r.FLumFailOnsets, r.FRedFailOnsets, r.FSpatialFailOnsets, r.FExtendedFailOnsets,
-            r.FAnyFail, r.FRedBand30, r.FRedBand50, r.FRedBand70, r.FLumBand30, r.FLumBand50, r.FLumBand70,
-            r.FSpatialBand30, r.FSpatialBand50, r.FSpatialBand70};
+    return {r.FExtendedFailFrames, r.FLumFailOnsets, r.FRedFailOnsets, r.FSpatialFailOnsets,
+        r.FExtendedFailOnsets, r.FAnyFail, r.FRedBand30, r.FRedBand50, r.FRedBand70, r.FLumBand30,
+        r.FLumBand50, r.FLumBand70, r.FSpatialBand30, r.FSpatialBand50, r.FSpatialBand70};
 }
 
 // Appending and recounting agree with the rules over ranges that cross storage blocks.
@@ -232,18 +240,20 @@ TEST(Results, StatisticsAgreeWithTheRulesOverLongRanges)
         // Runs of similar frames, so onsets and passing stretches both occur.
         const bool busy = (i / 50) % 3 == 0;
         TResultsFrame frame = Frame(int16_t(busy ? next(900) : next(320)), int16_t(busy ? next(800) : 0),
-                                    int16_t(busy ? next(1000) - 100 : 0), int16_t(busy && next(20) == 0));
+            int16_t(busy ? next(1000) - 100 : 0), int16_t(busy && next(20) == 0));
         frame.FrameNumber = i;
         frames.push_back(frame);
         results.AddFrame(frame);
     }
     EXPECT_EQ(Statistics(results), ReferenceStatistics(frames, 0, frames.size() - 1));
-    const std::pair<int, int> ranges[] = {{0, 99999}, {36150, 36170}, {1, 72320}, {99999, 99999}, {50000, 40000}};
+    const std::pair<int, int> ranges[] = {
+        {0, 99999}, {36150, 36170}, {1, 72320}, {99999, 99999}, {50000, 40000}};
     for (auto [first, last] : ranges) {
         results.SetRangeStart(first);
         results.SetRangeEnd(last);
-        const std::vector<int> expected = first <= last ? ReferenceStatistics(frames, size_t(first), size_t(last))
-                                                        : std::vector<int>(15, 0);
+        const std::vector<int> expected = first <= last
+            ? ReferenceStatistics(frames, size_t(first), size_t(last))
+            : std::vector<int>(15, 0);
         EXPECT_EQ(Statistics(results), expected) << first << ".." << last;
     }
 }
@@ -256,8 +266,9 @@ TEST(Results, AppendFramesAgreesWithAddFrame)
     const int16_t extended[] = {0, 0, 0, 1, -1, 255};
     std::vector<TResultsFrame> table;
     for (int i = 0; i < 80000; ++i) {
-        TResultsFrame frame = Frame(values[i % 10], values[i / 10 % 10], values[i / 100 % 10], extended[i / 7 % 6]);
-        frame.FrameNumber = -i;  // renumbered by both
+        TResultsFrame frame =
+            Frame(values[i % 10], values[i / 10 % 10], values[i / 100 % 10], extended[i / 7 % 6]);
+        frame.FrameNumber = -i; // renumbered by both
         frame.PictureRef = uint64_t(i) * 1000;
         frame.TimeCode = uint32_t(i);
         frame.SubliminalMarker = uint8_t(i);
@@ -293,7 +304,7 @@ TEST(Results, RecalculateCountsOnlyExistingFramesOfTheRange)
     results.SetRangeEnd(100);
     EXPECT_EQ(results.FLumBand50, 2);
     results.SetRangeStart(8);
-    results.SetRangeEnd(4);  // an empty range
+    results.SetRangeEnd(4); // an empty range
     EXPECT_EQ(results.FLumBand50, 0);
     EXPECT_FALSE(results.FAnyFail);
 }
@@ -309,7 +320,7 @@ TEST(Results, AppendingCountsNewFramesAndMovesTheRangeEnd)
     results.AddFrame(Frame(0, 300));
     EXPECT_EQ(results.GetRangeStart(), 0);
     EXPECT_EQ(results.GetRangeEnd(), 11);
-    EXPECT_EQ(results.FLumBand30, 8);  // frames 6..9 stay uncounted until the next recount
+    EXPECT_EQ(results.FLumBand30, 8); // frames 6..9 stay uncounted until the next recount
     results.Recalculate();
     EXPECT_EQ(results.FLumBand30, 12);
 }
@@ -341,9 +352,10 @@ TEST(Results, FindNextFailureAndIncident)
     Fill(passing, 8, {});
     EXPECT_EQ(passing.FindNextFailure(0), 7u);
 
-    TResults results;  // failing runs 3..5 and 9..12, cautions 7 and 14 of 16 frames
+    TResults results; // failing runs 3..5 and 9..12, cautions 7 and 14 of 16 frames
     Fill(results, 16, {{3, 5}, {9, 12}}, {{7, 7}, {14, 14}});
-    const std::pair<uint32_t, uint32_t> nextFailure[] = {{0, 3}, {3, 9}, {4, 9}, {6, 9}, {9, 15}, {13, 15}, {100, 15}};
+    const std::pair<uint32_t, uint32_t> nextFailure[] = {
+        {0, 3}, {3, 9}, {4, 9}, {6, 9}, {9, 15}, {13, 15}, {100, 15}};
     for (auto [from, to] : nextFailure)
         EXPECT_EQ(results.FindNextFailure(from), to) << from;
     const std::pair<uint32_t, uint32_t> nextIncident[] = {{0, 3}, {3, 7}, {7, 9}, {8, 9}, {10, 14}, {14, 15}};
@@ -353,17 +365,17 @@ TEST(Results, FindNextFailureAndIncident)
 
 TEST(Results, FindPreviousFailureAndIncident)
 {
-    TResults results;  // failing runs 3..5 and 9..12, a caution at 7
+    TResults results; // failing runs 3..5 and 9..12, a caution at 7
     Fill(results, 15, {{3, 5}, {9, 12}}, {{7, 7}});
-    const std::pair<uint32_t, uint32_t> previousFailure[] = {{11, 3}, {9, 3}, {7, 3}, {4, 0}, {0, 0}, {14, 9},
-                                                             {13, 3}, {UINT32_MAX, 9}};
+    const std::pair<uint32_t, uint32_t> previousFailure[] = {
+        {11, 3}, {9, 3}, {7, 3}, {4, 0}, {0, 0}, {14, 9}, {13, 3}, {UINT32_MAX, 9}};
     for (auto [from, to] : previousFailure)
         EXPECT_EQ(results.FindPreviousFailure(from), to) << from;
     const std::pair<uint32_t, uint32_t> previousIncident[] = {{11, 7}, {9, 7}, {8, 3}, {7, 3}, {4, 0}};
     for (auto [from, to] : previousIncident)
         EXPECT_EQ(results.FindPreviousIncident(from), to) << from;
 
-    TResults early;  // failing run 1..4, frame 0 passing
+    TResults early; // failing run 1..4, frame 0 passing
     Fill(early, 10, {{1, 4}});
     EXPECT_EQ(early.FindPreviousFailure(8), 1u);
 }
@@ -375,8 +387,8 @@ TEST(Results, VideoFormatName)
         uint16_t Rate;
         const char* Name;
     };
-    const TCase cases[] = {{1, 0, "240i"},  {14, 0, "1080p"}, {18, 25, "540p"}, {0, 30, "480i"}, {0, 60, "480i"},
-                           {0, 25, "576i"}, {0, 50, "576i"},  {0, 24, ""},      {19, 50, "576i"}, {200, 0, ""}};
+    const TCase cases[] = {{1, 0, "240i"}, {14, 0, "1080p"}, {18, 25, "540p"}, {0, 30, "480i"},
+        {0, 60, "480i"}, {0, 25, "576i"}, {0, 50, "576i"}, {0, 24, ""}, {19, 50, "576i"}, {200, 0, ""}};
     for (const TCase& c : cases) {
         TResults results;
         results.Header().VideoFormat = TVideoFormat(c.Format);

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr TTimeCodeMode AllModes[] = {TCM_NONE, TCM_25, TCM_2997, TCM_30, TCM_20, TCM_24, TCM_50, TCM_5994, TCM_60};
+constexpr TTimeCodeMode AllModes[] = {
+    TCM_NONE, TCM_25, TCM_2997, TCM_30, TCM_20, TCM_24, TCM_50, TCM_5994, TCM_60};
 
 TTimeCodeUtils Converter(TTimeCodeMode mode)
 {
@@ -17,10 +18,7 @@ TTimeCodeUtils Converter(TTimeCodeMode mode)
     return utils;
 }
 
-TEST(TimeCodeUtils, StartsIn25FramesMode)
-{
-    EXPECT_EQ(TTimeCodeUtils().GetMode(), TCM_25);
-}
+TEST(TimeCodeUtils, StartsIn25FramesMode) { EXPECT_EQ(TTimeCodeUtils().GetMode(), TCM_25); }
 
 TEST(TimeCodeUtils, FramesPerDay)
 {
@@ -48,7 +46,8 @@ TEST(TimeCodeUtils, RoundTripOverOneDayInEveryMode)
             }
             previous = timeCode;
         }
-        EXPECT_EQ(utils.FrameToTimeCode(perDay - 1), PackTimeCode(23, 59, 59, uint8_t(TimeCodeFramesPerSecond(mode) - 1)))
+        EXPECT_EQ(utils.FrameToTimeCode(perDay - 1),
+            PackTimeCode(23, 59, 59, uint8_t(TimeCodeFramesPerSecond(mode) - 1)))
             << int(mode);
     }
 }
@@ -59,7 +58,7 @@ struct TTextCase {
     const char* Text;
 };
 
-class TimeCodeText : public testing::TestWithParam<TTextCase> {};
+class TimeCodeText : public testing::TestWithParam<TTextCase> { };
 
 TEST_P(TimeCodeText, FrameToString)
 {
@@ -68,23 +67,15 @@ TEST_P(TimeCodeText, FrameToString)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeCodeText,
-                         testing::Values(TTextCase{TCM_25, 0, "00:00:00:00"}, TTextCase{TCM_25, -1, "23:59:59:24"},
-                                         TTextCase{TCM_25, 2250000, "01:00:00:00"},
-                                         TTextCase{TCM_25, -2160000, "00:00:00:00"},
-                                         TTextCase{TCM_NONE, 26, "00:00:01:01"},
-                                         TTextCase{TTimeCodeMode(9), 26, "00:00:01:01"},
-                                         TTextCase{TCM_2997, 1799, "00:00:59:29"},
-                                         TTextCase{TCM_2997, 1800, "00:01:00:02"},
-                                         TTextCase{TCM_2997, 17982, "00:10:00:00"},
-                                         TTextCase{TCM_2997, 107892, "01:00:00:00"},
-                                         TTextCase{TCM_2997, -1, "23:59:59:29"},
-                                         TTextCase{TCM_5994, 3600, "00:01:00:04"},
-                                         TTextCase{TCM_5994, -1, "23:59:59:59"},
-                                         TTextCase{TCM_30, 1800, "00:01:00:00"},
-                                         TTextCase{TCM_20, 1201, "00:01:00:01"},
-                                         TTextCase{TCM_24, 86399, "00:59:59:23"},
-                                         TTextCase{TCM_50, 180000, "01:00:00:00"},
-                                         TTextCase{TCM_60, 216001, "01:00:00:01"}));
+    testing::Values(TTextCase{TCM_25, 0, "00:00:00:00"}, TTextCase{TCM_25, -1, "23:59:59:24"},
+        TTextCase{TCM_25, 2250000, "01:00:00:00"}, TTextCase{TCM_25, -2160000, "00:00:00:00"},
+        TTextCase{TCM_NONE, 26, "00:00:01:01"}, TTextCase{TTimeCodeMode(9), 26, "00:00:01:01"},
+        TTextCase{TCM_2997, 1799, "00:00:59:29"}, TTextCase{TCM_2997, 1800, "00:01:00:02"},
+        TTextCase{TCM_2997, 17982, "00:10:00:00"}, TTextCase{TCM_2997, 107892, "01:00:00:00"},
+        TTextCase{TCM_2997, -1, "23:59:59:29"}, TTextCase{TCM_5994, 3600, "00:01:00:04"},
+        TTextCase{TCM_5994, -1, "23:59:59:59"}, TTextCase{TCM_30, 1800, "00:01:00:00"},
+        TTextCase{TCM_20, 1201, "00:01:00:01"}, TTextCase{TCM_24, 86399, "00:59:59:23"},
+        TTextCase{TCM_50, 180000, "01:00:00:00"}, TTextCase{TCM_60, 216001, "01:00:00:01"}));
 
 TEST(TimeCodeUtils, HoursAreNotReducedToADayInThePackedTimeCode)
 {
@@ -135,15 +126,16 @@ TEST(TimeCodeUtils, SequenceGivesTheConvertersTimeCodes)
         const int32_t perDay = TimeCodeFramesPerDay(mode);
         const int32_t perHour = perDay / 24;
         // Runs of consecutive counts: [first, first + length).
-        const std::pair<int64_t, int32_t> runs[] = {
-            {0, perHour + 5}, {perDay - 3, 6}, {int64_t(perHour) * 256 - 2, 4}, {-3, 6}, {-int64_t(perDay) - 1, 3},
-            {17, 2}, {5, 3}, {INT32_MAX - 2, 3}, {INT32_MIN, 2}};
+        const std::pair<int64_t, int32_t> runs[] = {{0, perHour + 5}, {perDay - 3, 6},
+            {int64_t(perHour) * 256 - 2, 4}, {-3, 6}, {-int64_t(perDay) - 1, 3}, {17, 2}, {5, 3},
+            {INT32_MAX - 2, 3}, {INT32_MIN, 2}};
         int failures = 0;
         for (auto [first, length] : runs)
             for (int64_t n = first; n < first + length && failures < 5; ++n) {
                 const uint32_t expected = reference.FrameToTimeCode(int32_t(n));
                 if (sequence.FrameToTimeCode(int32_t(n)) != expected) {
-                    ADD_FAILURE() << "mode " << int(mode) << " frame " << n << " expected " << std::hex << expected;
+                    ADD_FAILURE() << "mode " << int(mode) << " frame " << n << " expected " << std::hex
+                                  << expected;
                     ++failures;
                 }
             }
