@@ -4,6 +4,7 @@
 #include "app/AppVersion.h"
 #include "app/MainTexts.h"
 #include "app/Toaster.h"
+#include "app/forms/FormAnchors.h"
 #include "app/rules/MainCommandTable.h"
 #include "settings/Settings.h"
 #include "views/ZebAdvancedInformationGrid.h"
@@ -45,17 +46,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The form's anchors: which edges of the client area a component keeps its distance to.
-enum TAnchor : int {
-    akLeft = 1,
-    akTop = 2,
-    akRight = 4,
-    akBottom = 8
-};
-constexpr int AnchorsAll = akLeft | akTop | akRight | akBottom;
-constexpr int AnchorsLeftRightBottom = akLeft | akRight | akBottom;
-const char* const AnchorsProperty = "kzebAnchors";
-
 // The form layout's client area; the window is this plus the menu bar.
 constexpr QSize DesignClientSize{1122, 671};
 
@@ -64,8 +54,6 @@ template <typename T> T* Named(T* widget, const char* name)
     widget->setObjectName(name);
     return widget;
 }
-
-void SetAnchors(QWidget* widget, int anchors) { widget->setProperty(AnchorsProperty, anchors); }
 
 QFrame* CreatePanel(QWidget* parent, const char* name, QRect geometry, bool bordered)
 {
@@ -178,15 +166,14 @@ void TfrmMain::CreateComponents()
 {
     pnlClient = Named(new QWidget(this), "pnlClient");
     pnlClient->resize(DesignClientSize);
-    FClientSize = DesignClientSize;
+    FAnchors = new TFormAnchors(pnlClient);
     setCentralWidget(pnlClient);
-    pnlClient->installEventFilter(this);
 
     ScrollBox1 = Named(new QScrollArea(pnlClient), "ScrollBox1");
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setGeometry(0, 0, 390, 647);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetAnchors(ScrollBox1, akLeft | akTop | akBottom);
+    FAnchors->Anchor(ScrollBox1, akLeft | akTop | akBottom);
     ScrollBox1Content = Named(new QWidget, "ScrollBox1Content");
     ScrollBox1Content->resize(390, 647);
     ScrollBox1->setWidget(ScrollBox1Content);
@@ -234,13 +221,13 @@ void TfrmMain::CreateComponents()
     tabcResults->setFocusPolicy(Qt::NoFocus);
     tabcResults->addTab("1");
     tabcResults->hide();
-    SetAnchors(tabcResults, AnchorsAll);
+    FAnchors->Anchor(tabcResults, AnchorsAll);
 
     pnlGraph = CreatePanel(pnlClient, "pnlGraph", {390, 20, 722, 494}, true);
-    SetAnchors(pnlGraph, AnchorsAll);
+    FAnchors->Anchor(pnlGraph, AnchorsAll);
 
     pnlGraphControls = CreatePanel(pnlClient, "pnlGraphControls", {390, 513, 722, 24}, false);
-    SetAnchors(pnlGraphControls, AnchorsLeftRightBottom);
+    FAnchors->Anchor(pnlGraphControls, AnchorsLeftRightBottom);
     btnStartReplay = CreateSpeedButton(pnlGraphControls, "btnStartReplay", {0, 0, 32, 24}, "start_replay",
         rsHintStartReplay, &TfrmMain::btnStartReplayClick);
     btnStopReplay = CreateSpeedButton(pnlGraphControls, "btnStopReplay", {32, 0, 32, 24}, "stop_replay",
@@ -278,14 +265,14 @@ void TfrmMain::CreateComponents()
     pnlGraphControls->installEventFilter(this);
 
     pnlFrameSequenceDisplay = CreatePanel(pnlClient, "pnlFrameSequenceDisplay", {390, 538, 722, 88}, false);
-    SetAnchors(pnlFrameSequenceDisplay, AnchorsLeftRightBottom);
+    FAnchors->Anchor(pnlFrameSequenceDisplay, AnchorsLeftRightBottom);
     Panel4 = CreatePanel(pnlClient, "Panel4", {416, 623, 676, 24}, false);
-    SetAnchors(Panel4, AnchorsLeftRightBottom);
+    FAnchors->Anchor(Panel4, AnchorsLeftRightBottom);
     auto navigationButton = [this](const char* name, int x, const char* icon, const std::string& hint,
                                 void (TfrmMain::*click)(), int anchors) {
         QToolButton* button = CreateSpeedButton(pnlClient, name, {x, 626, 16, 16}, icon, hint, click);
         button->setIconSize(QSize(12, 12));
-        SetAnchors(button, anchors);
+        FAnchors->Anchor(button, anchors);
         return button;
     };
     btnPrevCaution = navigationButton("btnPrevCaution", 387, "previous_caution", rsHintPrevCaution,
@@ -300,7 +287,7 @@ void TfrmMain::CreateComponents()
     StatusBar1 = Named(new QStatusBar(pnlClient), "StatusBar1");
     StatusBar1->setGeometry(0, 647, 1122, 24);
     StatusBar1->setSizeGripEnabled(false);
-    SetAnchors(StatusBar1, AnchorsLeftRightBottom);
+    FAnchors->Anchor(StatusBar1, AnchorsLeftRightBottom);
     const int panelWidths[3] = {400, 310, 300};
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(StatusBar1);
@@ -313,13 +300,13 @@ void TfrmMain::CreateComponents()
 
     btnCancelLoad = Named(new QPushButton(Q(rsCancel), pnlClient), "btnCancelLoad");
     btnCancelLoad->setGeometry(104, 649, 83, 20);
-    SetAnchors(btnCancelLoad, akLeft | akBottom);
+    FAnchors->Anchor(btnCancelLoad, akLeft | akBottom);
     btnCancelLoad->hide();
     connect(btnCancelLoad, &QPushButton::clicked, this, [this] { btnCancelLoadClick(); });
     ProgressBar1 = Named(new QProgressBar(pnlClient), "ProgressBar1");
     ProgressBar1->setGeometry(192, 650, 200, 17);
     ProgressBar1->setRange(0, 100);
-    SetAnchors(ProgressBar1, akLeft | akBottom);
+    FAnchors->Anchor(ProgressBar1, akLeft | akBottom);
     ProgressBar1->hide();
 
     pnlLiveDisplay = CreatePanel(pnlClient, "pnlLiveDisplay", {744, 8, 368, 207}, true);
@@ -580,29 +567,6 @@ void TfrmMain::AdjustLeftMargins()
         ScrollBox1->viewport()->width(), std::max(bottom + 4, ScrollBox1->viewport()->height()));
 }
 
-// The form's anchors: a component anchored to the right (bottom) edge moves with it, or stretches when
-// it is anchored to both opposite edges.
-void TfrmMain::FollowClientResize(QSize NewSize)
-{
-    const int dw = NewSize.width() - FClientSize.width();
-    const int dh = NewSize.height() - FClientSize.height();
-    FClientSize = NewSize;
-    if (dw == 0 && dh == 0)
-        return;
-    for (QWidget* child : pnlClient->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QVariant anchors = child->property(AnchorsProperty);
-        if (!anchors.isValid())
-            continue;
-        const int a = anchors.toInt();
-        QRect r = child->geometry();
-        if (a & akRight)
-            (a & akLeft) ? r.setWidth(r.width() + dw) : r.translate(dw, 0);
-        if (a & akBottom)
-            (a & akTop) ? r.setHeight(r.height() + dh) : r.translate(0, dh);
-        child->setGeometry(r);
-    }
-}
-
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // A load is processing events: it must return before its controller may be freed.
@@ -655,9 +619,7 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlClient && event->type() == QEvent::Resize) {
-        FollowClientResize(static_cast<QResizeEvent*>(event)->size());
-    } else if (watched == pnlGraphControls && event->type() == QEvent::Resize) {
+    if (watched == pnlGraphControls && event->type() == QEvent::Resize) {
         // The traffic light's right edge keeps its distance to the middle of the button row; the
         // right-anchored buttons keep theirs to the row's right edge.
         const auto* resize = static_cast<QResizeEvent*>(event);

@@ -44,6 +44,7 @@ class QTabBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TFormAnchors;
 class TSettings;
 class TToaster;
 class TZebAdvancedInformationGrid;
@@ -291,7 +292,6 @@ private:
         const std::string& Hint, void (TfrmMain::*Click)());
     void FormClose();
     // Keeps the anchored components' distances to the client area's edges when it changes size.
-    void FollowClientResize(QSize NewSize);
 
     // Opening and closing (MainWindowOpen.cpp).
     enum class TOpenAction {
@@ -331,7 +331,7 @@ private:
     int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
     bool FCloseRequested = false; // the window closes once the load has returned
     bool FClosed = false;
-    QSize FClientSize;
+    TFormAnchors* FAnchors = nullptr; // the anchors of the client area's components
     std::map<std::string, QAction*, std::less<>> FMenuItems;
     std::map<std::string, QMenu*, std::less<>> FMenus;
 

@@ -2,6 +2,7 @@
 #include "app/MainTexts.h"
 #include "app/MainWindow.h"
 #include "results/files/File64.h"
+#include "results/pictures/PictureMemory.h"
 #include "settings/Languages.h"
 #include "settings/qt/PoTranslator.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     IgnoreFileSizeLimitSignal();
+    KeepFreedPictureMemory();
     QApplication application(argc, argv);
     InstallPoTranslation();
     InitialiseLanguages();

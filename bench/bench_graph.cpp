@@ -76,17 +76,3 @@ BENCHMARK(BM_PaintGraph)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The graph is a widget: it needs an application, on the offscreen platform unless one is chosen.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

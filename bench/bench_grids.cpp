@@ -80,17 +80,3 @@ BENCHMARK(BM_PaintAdvancedGrid)->ArgName("frames")->Arg(1000)->Arg(1000000)->Uni
 BENCHMARK(BM_PaintOverallGrid)->ArgName("frames")->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The grids are widgets: they need an application, on the offscreen platform unless one is chosen.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

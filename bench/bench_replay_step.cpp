@@ -181,17 +181,3 @@ void BM_ReplayStep(benchmark::State& state)
 BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
-
-// The views are widgets: they need an application, on the offscreen platform unless one is chosen.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -74,18 +74,8 @@ struct TJpegReplaySet {
     }
 };
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_replay_tick";
-    static char* argv[] = {name, nullptr};
-    static QApplication* App = new QApplication(argc, argv); // never destroyed: see the view tests
-    return *App;
-}
-
 void BM_ReplayTick(benchmark::State& state)
 {
-    Application();
     TJpegReplaySet Set;
     auto Now = std::chrono::steady_clock::time_point{};
     TfrmMain Window;

@@ -218,9 +218,17 @@ struct TBounds {
 
 QRgb* TZebCanvas::ClearedLayer(QSize size, qsizetype& stride)
 {
-    if (FLayers.width() < size.width() || FLayers.height() < size.height())
-        FLayers = QImage(std::max(FLayers.width(), size.width()), std::max(FLayers.height(), size.height()),
-            QImage::Format_ARGB32_Premultiplied);
+    if (FLayers.width() < size.width() || FLayers.height() < size.height()) {
+        // Rows an odd number of cache lines long: a column written top to bottom then spreads over the
+        // whole cache instead of a few of its sets (a row of 1536 pixels would put them all in two).
+        const int linePixels = 64 / int(sizeof(QRgb));
+        int width = (std::max(FLayers.width(), size.width()) + linePixels - 1) / linePixels;
+        width = (width % 2 == 0 ? width + 1 : width) * linePixels;
+        FLayers =
+            QImage(width, std::max(FLayers.height(), size.height()), QImage::Format_ARGB32_Premultiplied);
+    }
+    if (FLayers.isNull())
+        return nullptr;
     QRgb* const pixels = reinterpret_cast<QRgb*>(FLayers.bits());
     stride = FLayers.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = 0; y < size.height(); ++y)
@@ -242,7 +250,11 @@ void TZebCanvas::FillRunLayers(std::span<const TRunLayer> layers)
     }
     // The image covers no more than the clip (runs can reach far outside the picture).
     const QRect area = bounds.Rect() & FPainter->clipBoundingRect().toAlignedRect();
-    if (!FPainter->hasClipping() || area.isEmpty() || runCount < 64 || !PaintsPixelForPixel()) {
+    const bool inImage =
+        FPainter->hasClipping() && !area.isEmpty() && runCount >= 64 && PaintsPixelForPixel();
+    qsizetype stride = 0;
+    QRgb* const pixels = inImage ? ClearedLayer(area.size(), stride) : nullptr;
+    if (!pixels) {
         for (const TRunLayer& layer : layers)
             FillRuns(layer.Runs, layer.Colour);
         return;
@@ -250,8 +262,6 @@ void TZebCanvas::FillRunLayers(std::span<const TRunLayer> layers)
     // The layers go from the top one down and never write over a pixel already written. The runs are
     // mostly vertical: each column remembers one range of rows written, skipped at once.
     const int width = area.width(), height = area.height();
-    qsizetype stride = 0;
-    QRgb* const pixels = ClearedLayer(area.size(), stride);
     struct TWritten {
         int Top = 0, Bottom = -1; // rows Top .. Bottom (none when Bottom < Top)
     };
@@ -314,6 +324,10 @@ void TZebCanvas::Ellipses(std::span<const QRect> boxes)
     const QSize spriteSize = size + QSize(2 * margin, 2 * margin);
     if (FSprite.size() != spriteSize)
         FSprite = QImage(spriteSize, QImage::Format_ARGB32_Premultiplied);
+    if (FSprite.isNull()) {
+        drawEach();
+        return;
+    }
     FSprite.fill(Qt::transparent);
     {
         QPainter sprite(&FSprite);
@@ -351,6 +365,10 @@ void TZebCanvas::Ellipses(std::span<const QRect> boxes)
         return;
     qsizetype stride = 0;
     QRgb* const pixels = ClearedLayer(area.size(), stride);
+    if (!pixels) {
+        drawEach();
+        return;
+    }
     const QRgb* const sprite = reinterpret_cast<const QRgb*>(FSprite.constBits());
     const qsizetype spriteStride = FSprite.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (const QRect& box : boxes) {

@@ -167,6 +167,7 @@ private:
     // pictures put together in an image first come out as drawing on the device would.
     bool PaintsPixelForPixel() const;
     // FLayers made at least `size`, with that much of it transparent; stride is its pixels per row.
+    // nullptr when there is no memory for it.
     QRgb* ClearedLayer(QSize size, qsizetype& stride);
     const QFont& CurrentFont();
     void ApplyOutline();

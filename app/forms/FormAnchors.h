@@ -15,6 +15,7 @@ enum TAnchor : int {
 };
 inline constexpr int AnchorsAll = akLeft | akTop | akRight | akBottom;
 inline constexpr int AnchorsRightBottom = akRight | akBottom;
+inline constexpr int AnchorsLeftRightBottom = akLeft | akRight | akBottom;
 
 class TFormAnchors : public QObject {
 public:

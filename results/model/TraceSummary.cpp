@@ -74,7 +74,7 @@ TTraceExtremes TTraceSummary::Range(
 {
     // Ranges are mostly asked for one after another, each about as long as the one before (a graph's
     // pixel columns): the next one's data is fetched from memory while this one is read.
-    // PrefetchRange(frames, last + 1, last + 1 + (last - first));
+    PrefetchRange(frames, last + 1, last + 1 + (last - first));
     TTraceExtremes extremes = TTraceExtremes::None();
     int64_t i = first;
     while (i < last) {

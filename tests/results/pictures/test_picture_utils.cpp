@@ -201,18 +201,18 @@ TEST(CropAndDecimateImage, MatchesThePlainCropByteForByte)
         int32_t StepX, StepY;
     };
     const TCase cases[] = {
-        {pfBGR24, 720, 576, {0, 0}, {719, 575}, 2, 2},     // the large display's 720 x 576 case
-        {pfBGR24, 1920, 1080, {0, 0}, {1919, 1079}, 4, 4}, // and its full-HD case
+        {pfBGR24, 720, 576, {0, 0}, {719, 575}, 2, 2},     // 720 x 576 by 2
+        {pfBGR24, 1920, 1080, {0, 0}, {1919, 1079}, 4, 4}, // 1920 x 1080 by 4
         {pfBGR24, 37, 23, {0, 0}, {36, 22}, 1, 1},         // whole rows copied
         {pfBGR24, 37, 23, {3, 5}, {35, 21}, 1, 3},         // odd crop, rows skipped
-        {pfBGR24, 41, 19, {1, 1}, {40, 18}, 3, 2},         // crop reaching the last column
-        {pfBGR24, 33, 17, {5, 2}, {31, 15}, 7, 5},
-        {pfYUYV, 38, 22, {0, 0}, {37, 21}, 1, 1},
-        {pfYUYV, 38, 22, {2, 1}, {37, 20}, 2, 1}, // even step: odd pixels take the pair's second half
+        {pfBGR24, 41, 19, {1, 1}, {40, 18}, 3, 2},         // scaled steps 2, 1
+        {pfBGR24, 33, 17, {5, 2}, {31, 15}, 7, 5},         // scaled steps 5, 4
+        {pfYUYV, 38, 22, {0, 0}, {37, 21}, 1, 1},          // whole rows of pairs
+        {pfYUYV, 38, 22, {2, 1}, {37, 20}, 3, 1}, // scaled step 2: odd pixels take the pair's second half
         {pfYUYV, 39, 21, {1, 0}, {38, 20}, 5, 2}, // odd start with an even scaled step (4)
-        {pfUYVY, 46, 30, {3, 3}, {45, 29}, 3, 3}, // odd step
-        {pfUYVY, 46, 30, {0, 4}, {44, 27}, 6, 1},
-        {pfUYVY, 64, 8, {0, 0}, {63, 7}, 5, 1},
+        {pfUYVY, 46, 30, {3, 3}, {45, 29}, 4, 3}, // scaled step 3 (odd)
+        {pfUYVY, 46, 30, {0, 4}, {44, 27}, 6, 1}, // scaled step 5
+        {pfUYVY, 64, 8, {0, 0}, {63, 7}, 5, 1},   // scaled step 5, one row step
     };
     for (const TCase& c : cases) {
         TImageHeader src(c.Format, c.Width, c.Height, 2);
