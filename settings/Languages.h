@@ -42,7 +42,8 @@ void OverrideProgramDirectory(std::string directory);
 // first, then language, so that the later one wins). The form translator answers only the forms' texts
 // and the toolkit's only Qt's own, so neither fills the other's gaps. Called by LoadTranslation when a
 // file was found.
-using TInstallTranslatorsHook = std::function<void(const std::string& formPoFile, const std::vector<std::string>& toolkitPoFiles)>;
+using TInstallTranslatorsHook =
+    std::function<void(const std::string& formPoFile, const std::vector<std::string>& toolkitPoFiles)>;
 void SetInstallTranslatorsHook(TInstallTranslatorsHook hook);
 
 // Shows a text in an information box.

@@ -144,7 +144,7 @@ void TTraceSummary::Reserve(int64_t frames)
     for (size_t level = 0; level < FLevels.size(); ++level) {
         std::vector<TTraceExtremes>& blocks = FLevels[level];
         const size_t needed = size_t((frames + BlockFrames(int(level)) - 1) / BlockFrames(int(level)));
-        // Grown by a quarter at a time: the summary stays near 3 bytes per frame.
+        // Grown by a quarter at a time: the summary stays near 1.5 bytes per frame.
         if (blocks.capacity() < needed)
             blocks.reserve(std::max(needed, blocks.capacity() + blocks.capacity() / 4));
     }

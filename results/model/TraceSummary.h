@@ -53,8 +53,8 @@ struct TTraceExtremes {
 
 class TTraceSummary {
 public:
-    static constexpr int LeafShift = 4;   // a block on the lowest level holds 2^LeafShift frames
-    static constexpr int FanoutShift = 2; // a block of a level holds 2^FanoutShift blocks of the one below
+    static constexpr int LeafShift = 5;   // a block on the lowest level holds 2^LeafShift frames
+    static constexpr int FanoutShift = 3; // a block of a level holds 2^FanoutShift blocks of the one below
     static constexpr int64_t LeafFrames = int64_t(1) << LeafShift;
     static constexpr int64_t Fanout = int64_t(1) << FanoutShift;
 
