@@ -5,8 +5,9 @@
 
 void KeepFreedPictureMemory()
 {
-    // Blocks below 64 MiB come from the heap rather than their own mappings, and up to 256 MiB of free
-    // heap stays mapped instead of being trimmed after each free.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Blocks below 32 MiB (a few full-HD pictures) come from the heap rather than their own mappings,
+    // and up to 32 MiB of free heap stays mapped instead of being trimmed after each free: enough for
+    // one paint's pictures, little next to the records of a long set.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
