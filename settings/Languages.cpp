@@ -17,9 +17,9 @@ std::string AppName;
 namespace {
 
 TResourceString rsTheApplicationWillNe{"languages.rstheapplicationwillne",
-                                       "The application will need to be restarted for the language change to take effect."};
+    "The application will need to be restarted for the language change to take effect."};
 TResourceString rsTheTranslationFilePo{"languages.rsthetranslationfilepo",
-                                       "The translation file (%s.%s.po) does not seem to exist.  Reinstalling the application may help."};
+    "The translation file (%s.%s.po) does not seem to exist.  Reinstalling the application may help."};
 
 const std::string LanguagesSection = "INTERNATIONALISATION";
 const std::string ToolkitFilePrefix = "lclstrconsts";
@@ -51,9 +51,11 @@ std::vector<std::string> ExistingTranslationFiles(const std::string& prefix)
 {
     std::vector<std::string> files;
     for (const std::string* code : {&FallbackLanguage, &Language}) {
-        if (code->empty()) continue;
+        if (code->empty())
+            continue;
         std::string fileName = TranslationFileName(prefix, *code);
-        if (FileExists(fileName)) files.push_back(std::move(fileName));
+        if (FileExists(fileName))
+            files.push_back(std::move(fileName));
     }
     return files;
 }
@@ -66,9 +68,11 @@ void TranslateRegisteredTexts(const std::string& unitName, const std::string& fi
     for (const std::string& fileName : ExistingTranslationFiles(filePrefix)) {
         const TPoFile translations(fileName);
         for (TResourceString* text : RegisteredResourceStrings()) {
-            if (!text->Identifier().starts_with(unitPrefix)) continue;
+            if (!text->Identifier().starts_with(unitPrefix))
+                continue;
             std::string translated = translations.Translate(text->Identifier(), text->English());
-            if (!translated.empty()) text->SetText(std::move(translated));
+            if (!translated.empty())
+                text->SetText(std::move(translated));
         }
     }
 }
@@ -87,14 +91,16 @@ std::string LanguageFromEnvironment()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return value;
+        if (value != nullptr && *value != '\0')
+            return value;
     }
     return "";
 }
 
 void Inform(const std::string& text)
 {
-    if (InformationHook) InformationHook(text);
+    if (InformationHook)
+        InformationHook(text);
 }
 
 } // namespace
@@ -108,7 +114,8 @@ void InitialiseLanguages()
 void TranslateUnit(const std::string& applicationName, const std::string& unitName)
 {
     AppName = applicationName;
-    if (Language.empty()) LoadTranslation(applicationName);
+    if (Language.empty())
+        LoadTranslation(applicationName);
     TranslateRegisteredTexts(unitName, AppName);
 }
 
@@ -117,9 +124,11 @@ bool LoadTranslation(const std::string& applicationName)
     AppName = applicationName;
     ReadLanguageSettings(Language, FallbackLanguage);
     const std::vector<std::string> programFiles = ExistingTranslationFiles(AppName);
-    if (programFiles.empty()) return false;
+    if (programFiles.empty())
+        return false;
     // The language's file when it exists, else the fallback's: the last of the list.
-    if (InstallTranslatorsHook) InstallTranslatorsHook(programFiles.back(), ExistingTranslationFiles(ToolkitFilePrefix));
+    if (InstallTranslatorsHook)
+        InstallTranslatorsHook(programFiles.back(), ExistingTranslationFiles(ToolkitFilePrefix));
     TranslateRegisteredTexts(ToolkitFilePrefix, ToolkitFilePrefix);
     TranslateRegisteredTexts(LanguagesUnit, AppName);
     return true;
@@ -146,10 +155,7 @@ void ReadLanguageSettings(std::string& language, std::string& fallbackLanguage)
     }
 }
 
-void WriteLanguageSettings()
-{
-    StoreLanguageKeys(Language, FallbackLanguage);
-}
+void WriteLanguageSettings() { StoreLanguageKeys(Language, FallbackLanguage); }
 
 void SetLanguage(const std::string& language, const std::string& fallbackLanguage)
 {
@@ -164,23 +170,15 @@ void SetLanguage(const std::string& language, const std::string& fallbackLanguag
 
 std::string ProgramDirectory()
 {
-    if (ProgramDirectoryOverride()) return *ProgramDirectoryOverride();
+    if (ProgramDirectoryOverride())
+        return *ProgramDirectoryOverride();
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string(".") : program.parent_path().string();
 }
 
-void OverrideProgramDirectory(std::string directory)
-{
-    ProgramDirectoryOverride() = std::move(directory);
-}
+void OverrideProgramDirectory(std::string directory) { ProgramDirectoryOverride() = std::move(directory); }
 
-void SetInstallTranslatorsHook(TInstallTranslatorsHook hook)
-{
-    InstallTranslatorsHook = std::move(hook);
-}
+void SetInstallTranslatorsHook(TInstallTranslatorsHook hook) { InstallTranslatorsHook = std::move(hook); }
 
-void SetLanguageInformationHook(TInformationHook hook)
-{
-    InformationHook = std::move(hook);
-}
+void SetLanguageInformationHook(TInformationHook hook) { InformationHook = std::move(hook); }

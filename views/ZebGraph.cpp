@@ -17,7 +17,8 @@
 
 namespace {
 
-TResourceString rsClickToToggleGraphTraces{"zebgraph.rsclicktotogglegraphtr", "Click to toggle graph traces on or off"};
+TResourceString rsClickToToggleGraphTraces{
+    "zebgraph.rsclicktotogglegraphtr", "Click to toggle graph traces on or off"};
 
 constexpr int HoldDelay = 500;  // ms before the first repeat of a held press
 constexpr int HoldRepeat = 100; // ms between repeats
@@ -27,12 +28,14 @@ constexpr int LegendBoxSize = 12;
 
 int32_t ClampToInt32(int64_t value)
 {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
 
-TZebGraph::TZebGraph(QWidget* parent) : QWidget(parent)
+TZebGraph::TZebGraph(QWidget* parent)
+    : QWidget(parent)
 {
     setToolTip(QString::fromStdString(rsClickToToggleGraphTraces.Text()));
     setMouseTracking(true); // hover moves decide the hint and end a drag's speed measurement
@@ -43,10 +46,7 @@ TZebGraph::TZebGraph(QWidget* parent) : QWidget(parent)
     connect(&FHoldTimer, &QTimer::timeout, this, &TZebGraph::HoldTimer);
 }
 
-TZebGraph::~TZebGraph()
-{
-    StopTimers();
-}
+TZebGraph::~TZebGraph() { StopTimers(); }
 
 void TZebGraph::SetController(TZebController* controller)
 {
@@ -160,7 +160,8 @@ void TZebGraph::MouseMove(int x, int y)
     if (!FController)
         return;
     const QPoint first = FLegendBoxes[0], last = FLegendBoxes[4];
-    FShowHint = first.x() < x && x < first.x() + LegendBoxSize && first.y() < y && y < last.y() + LegendBoxSize;
+    FShowHint =
+        first.x() < x && x < first.x() + LegendBoxSize && first.y() < y && y < last.y() + LegendBoxSize;
     if (FButtonDown && FHoldTimer.interval() > 200) {
         FHoldTimer.stop();
         const int dx = x - FDownX;

@@ -62,8 +62,7 @@ public:
     // Draws the marks, value traces and diagnostics of one paint; the graph uses the column-batched
     // painter, and a test may put the frame-by-frame walk in its place to compare pixels.
     using TTracePainter = std::function<void(TZebCanvas& canvas, const TZebController& controller,
-                                             const TZebGraphGeometry& geometry, const TZebGraphWindow& window,
-                                             const TZebTraceStyle& style)>;
+        const TZebGraphGeometry& geometry, const TZebGraphWindow& window, const TZebTraceStyle& style)>;
     void SetTracePainter(TTracePainter painter) { FTracePainter = std::move(painter); }
 
 protected:

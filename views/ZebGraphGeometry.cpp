@@ -7,23 +7,19 @@ TZebGraphScale GraphScaleOf(uint8_t analysisAlgorithmVersion)
     return analysisAlgorithmVersion >= 0x30 ? ScaleExpanded : ScaleStandard;
 }
 
-int Rnd(double value)
-{
-    return int(std::lrint(value));
-}
+int Rnd(double value) { return int(std::lrint(value)); }
 
-int64_t Rnd64(double value)
-{
-    return std::llrint(value);
-}
+int64_t Rnd64(double value) { return std::llrint(value); }
 
-int Rnd32(float value)
-{
-    return int(std::lrintf(value));
-}
+int Rnd32(float value) { return int(std::lrintf(value)); }
 
 TZebGraphGeometry::TZebGraphGeometry(int width, int height, TZebGraphScale scale)
-    : W(width), H(height), PW(width - 64), PH(height - 64), CO(Rnd(3.0 * (PW / 4.0))), Scale(scale)
+    : W(width),
+      H(height),
+      PW(width - 64),
+      PH(height - 64),
+      CO(Rnd(3.0 * (PW / 4.0))),
+      Scale(scale)
 {
 }
 
@@ -54,10 +50,7 @@ int TZebGraphGeometry::DiagnosticHeight(int32_t value) const
     return PH - Rnd32(float(value) * float(PH) / (Scale == ScaleStandard ? 50.25f : 25.5f));
 }
 
-int TZebGraphGeometry::StandardFailLineY() const
-{
-    return T + PH - Rnd(PH / 7.0);
-}
+int TZebGraphGeometry::StandardFailLineY() const { return T + PH - Rnd(PH / 7.0); }
 
 int TZebGraphGeometry::FailLineY() const
 {
@@ -92,7 +85,8 @@ int TZebGraphGeometry::SubliminalLineY() const
 }
 
 TZebGraphWindow::TZebGraphWindow(const TZebGraphGeometry& geometry, double zoom, int32_t current)
-    : Ppf(8.0 * zoom), Cur(current)
+    : Ppf(8.0 * zoom),
+      Cur(current)
 {
     First = Rnd64(Cur - geometry.CO / Ppf - 1.0);
     StartX = geometry.CO - double(Cur - First + 1) * Ppf;

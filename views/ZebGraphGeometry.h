@@ -5,7 +5,10 @@
 // even, some in single precision) decides single pixels, so each rule is kept exactly as designed.
 #include <cstdint>
 
-enum TZebGraphScale { ScaleStandard = 1, ScaleExpanded = 2 };
+enum TZebGraphScale {
+    ScaleStandard = 1,
+    ScaleExpanded = 2
+};
 
 // Analysis algorithm 3.0 and later plot 0 to 0.5 over the lowest two sevenths.
 TZebGraphScale GraphScaleOf(uint8_t analysisAlgorithmVersion);
@@ -52,11 +55,11 @@ struct TZebGraphGeometry {
 struct TZebGraphWindow {
     TZebGraphWindow(const TZebGraphGeometry& geometry, double zoom, int32_t current);
 
-    double Ppf;     // pixels per frame
-    int32_t Cur;    // current frame
-    int64_t First;  // first frame walked (may be negative)
-    int64_t Last;   // last frame index the window reaches
-    double StartX;  // x (from the left margin) where the walk of frame First begins
+    double Ppf;    // pixels per frame
+    int32_t Cur;   // current frame
+    int64_t First; // first frame walked (may be negative)
+    int64_t Last;  // last frame index the window reaches
+    double StartX; // x (from the left margin) where the walk of frame First begins
 
     // Where the walk stands before frame i: the left end of frame i's segment (unrounded).
     double WalkX(const TZebGraphGeometry& geometry, int64_t i) const

@@ -9,15 +9,9 @@
 
 namespace {
 
-bool IsFailure(const TResultsFrame* frame)
-{
-    return TResults::GetFrameState(frame) == FrameStateFail;
-}
+bool IsFailure(const TResultsFrame* frame) { return TResults::GetFrameState(frame) == FrameStateFail; }
 
-bool IsIncident(const TResultsFrame* frame)
-{
-    return TResults::GetFrameState(frame) != FrameStatePass;
-}
+bool IsIncident(const TResultsFrame* frame) { return TResults::GetFrameState(frame) != FrameStatePass; }
 
 // Counts consecutive frames into the statistics. `previousFailing` holds the failing traces of the
 // frame counted before them (0 when none was counted: the first frame is compared with nothing) and
@@ -30,12 +24,15 @@ class TSpanCounter {
 public:
     static constexpr size_t MaxSpan = 65535;
 
-    static void Count(const TResultsFrame* frames, size_t count, TRangeStatistics& s, TFailingTraces& previousFailing)
+    static void Count(
+        const TResultsFrame* frames, size_t count, TRangeStatistics& s, TFailingTraces& previousFailing)
     {
         // Limits to pass per lane; the extended lane takes no band and fails on any non-zero value.
-        constexpr TTraces cautionLimit = {CautionThreshold - 1, CautionThreshold - 1, CautionThreshold - 1, INT16_MAX};
+        constexpr TTraces cautionLimit = {
+            CautionThreshold - 1, CautionThreshold - 1, CautionThreshold - 1, INT16_MAX};
         constexpr TTraces failLimit = {FailThreshold - 1, FailThreshold - 1, FailThreshold - 1, INT16_MAX};
-        constexpr TTraces highLimit = {HighBandThreshold - 1, HighBandThreshold - 1, HighBandThreshold - 1, INT16_MAX};
+        constexpr TTraces highLimit = {
+            HighBandThreshold - 1, HighBandThreshold - 1, HighBandThreshold - 1, INT16_MAX};
         constexpr TMask extendedLane = {0, 0, 0, 0xFFFF};
         // Frames from 300, from 500 (in the extended lane: failing frames) and from 700; fail onsets.
         TCounts at300, at500, at700, onsets;
@@ -54,10 +51,11 @@ public:
         }
         previousFailing = std::bit_cast<TFailingTraces>(previous);
         if (at300.None() && at500.None())
-            return;  // no value from 300 on and no extended failure: nothing to add (most single frames)
+            return; // no value from 300 on and no extended failure: nothing to add (most single frames)
         AddBands(at300.Lane(0), at500.Lane(0), at700.Lane(0), s.FRedBand30, s.FRedBand50, s.FRedBand70);
         AddBands(at300.Lane(1), at500.Lane(1), at700.Lane(1), s.FLumBand30, s.FLumBand50, s.FLumBand70);
-        AddBands(at300.Lane(2), at500.Lane(2), at700.Lane(2), s.FSpatialBand30, s.FSpatialBand50, s.FSpatialBand70);
+        AddBands(at300.Lane(2), at500.Lane(2), at700.Lane(2), s.FSpatialBand30, s.FSpatialBand50,
+            s.FSpatialBand70);
         s.FExtendedFailFrames += at500.Lane(3);
         s.FRedFailOnsets += onsets.Lane(0);
         s.FLumFailOnsets += onsets.Lane(1);
@@ -72,14 +70,14 @@ private:
     using TTraces = int16_t __attribute__((vector_size(8)));
     using TMask = uint16_t __attribute__((vector_size(8)));
     static_assert(sizeof(TMask) == sizeof(TFailingTraces));
-    static_assert(offsetof(TResultsFrame, Luminance) == offsetof(TResultsFrame, Red) + 2
-                  && offsetof(TResultsFrame, Spatial) == offsetof(TResultsFrame, Red) + 4
-                  && offsetof(TResultsFrame, Extended) == offsetof(TResultsFrame, Red) + 6);
+    static_assert(offsetof(TResultsFrame, Luminance) == offsetof(TResultsFrame, Red) + 2 &&
+        offsetof(TResultsFrame, Spatial) == offsetof(TResultsFrame, Red) + 4 &&
+        offsetof(TResultsFrame, Extended) == offsetof(TResultsFrame, Red) + 6);
 
     // Four 16-bit counts, one per lane (a span is at most MaxSpan frames).
     class TCounts {
     public:
-        void Add(TMask mask) { FCounts -= mask; }  // all ones is -1 modulo 2^16
+        void Add(TMask mask) { FCounts -= mask; } // all ones is -1 modulo 2^16
         int32_t Lane(int lane) const { return int32_t(FCounts[lane]); }
         bool None() const { return std::bit_cast<uint64_t>(FCounts) == 0; }
 
@@ -88,7 +86,8 @@ private:
     };
 
     // Bands 300..699, 500..699 and >= 700 from the frames at or above each limit.
-    static void AddBands(int32_t from300, int32_t from500, int32_t from700, int32_t& band30, int32_t& band50, int32_t& band70)
+    static void AddBands(
+        int32_t from300, int32_t from500, int32_t from700, int32_t& band30, int32_t& band50, int32_t& band70)
     {
         band30 += from300 - from700;
         band50 += from500 - from700;
@@ -122,10 +121,11 @@ FrameState TResults::GetFrameState(const TResultsFrame* frame)
 {
     if (!frame)
         return FrameStatePass;
-    if (frame->Red >= FailThreshold || frame->Spatial >= FailThreshold || frame->Luminance >= FailThreshold
-        || frame->Extended != 0)
+    if (frame->Red >= FailThreshold || frame->Spatial >= FailThreshold || frame->Luminance >= FailThreshold ||
+        frame->Extended != 0)
         return FrameStateFail;
-    if (frame->Red >= CautionThreshold || frame->Spatial >= CautionThreshold || frame->Luminance >= CautionThreshold)
+    if (frame->Red >= CautionThreshold || frame->Spatial >= CautionThreshold ||
+        frame->Luminance >= CautionThreshold)
         return FrameStateCaution;
     return FrameStatePass;
 }
@@ -231,8 +231,7 @@ void TResults::Recalculate()
     });
 }
 
-template <typename IsWanted>
-uint32_t TResults::FindNext(uint32_t frame, IsWanted isWanted) const
+template <typename IsWanted> uint32_t TResults::FindNext(uint32_t frame, IsWanted isWanted) const
 {
     auto guard = LockGuard();
     const uint32_t count = uint32_t(FCount);
@@ -246,8 +245,7 @@ uint32_t TResults::FindNext(uint32_t frame, IsWanted isWanted) const
     return count > 0 ? count - 1 : 0;
 }
 
-template <typename IsWanted>
-uint32_t TResults::FindPrevious(uint32_t frame, IsWanted isWanted) const
+template <typename IsWanted> uint32_t TResults::FindPrevious(uint32_t frame, IsWanted isWanted) const
 {
     auto guard = LockGuard();
     if (frame == 0 || FCount == 0)
@@ -269,30 +267,18 @@ uint32_t TResults::FindPrevious(uint32_t frame, IsWanted isWanted) const
     return uint32_t(i);
 }
 
-uint32_t TResults::FindNextFailure(uint32_t frame) const
-{
-    return FindNext(frame, IsFailure);
-}
+uint32_t TResults::FindNextFailure(uint32_t frame) const { return FindNext(frame, IsFailure); }
 
-uint32_t TResults::FindPreviousFailure(uint32_t frame) const
-{
-    return FindPrevious(frame, IsFailure);
-}
+uint32_t TResults::FindPreviousFailure(uint32_t frame) const { return FindPrevious(frame, IsFailure); }
 
-uint32_t TResults::FindNextIncident(uint32_t frame) const
-{
-    return FindNext(frame, IsIncident);
-}
+uint32_t TResults::FindNextIncident(uint32_t frame) const { return FindNext(frame, IsIncident); }
 
-uint32_t TResults::FindPreviousIncident(uint32_t frame) const
-{
-    return FindPrevious(frame, IsIncident);
-}
+uint32_t TResults::FindPreviousIncident(uint32_t frame) const { return FindPrevious(frame, IsIncident); }
 
 std::string TResults::GetVideoFormatName() const
 {
-    static const char* const names[] = {"240i", "240p", "288i", "288p", "480i", "480p", "486i", "486p", "576i",
-                                        "576p", "720i", "720p", "1080i", "1080p", "360i", "360p", "540i", "540p"};
+    static const char* const names[] = {"240i", "240p", "288i", "288p", "480i", "480p", "486i", "486p",
+        "576i", "576p", "720i", "720p", "1080i", "1080p", "360i", "360p", "540i", "540p"};
     auto guard = LockGuard();
     if (FHeader.VideoFormat >= vf240i && FHeader.VideoFormat <= vf540p)
         return names[FHeader.VideoFormat - vf240i];

@@ -27,16 +27,16 @@ inline constexpr FrameState FrameStateFail = 2;
 // One frame's record as the result set holds it. Packed, so its fields are often misaligned: read them
 // by value, never bind a reference to one (gtest's EXPECT_EQ(frame->Red, ...) does; write int(frame->Red)).
 struct TResultsFrame {
-    int32_t FrameNumber;  // index of the record in the result set
-    uint64_t PictureRef;  // position of the picture entry in the pictures file, 0 = none
-    uint32_t TimeCode;    // packed timecode (bytes frames, seconds, minutes, hours)
-    int16_t Red;          // trace values in thousandths
+    int32_t FrameNumber; // index of the record in the result set
+    uint64_t PictureRef; // position of the picture entry in the pictures file, 0 = none
+    uint32_t TimeCode;   // packed timecode (bytes frames, seconds, minutes, hours)
+    int16_t Red;         // trace values in thousandths
     int16_t Luminance;
     int16_t Spatial;
-    int16_t Extended;     // any non-zero value fails the frame
+    int16_t Extended; // any non-zero value fails the frame
     uint8_t RedDiagnostic;
     uint8_t LumDiagnostic;
-    uint8_t LumArea;      // areas in percent
+    uint8_t LumArea; // areas in percent
     uint8_t RedArea;
     uint8_t SpatialArea;
     uint8_t IRE20Transitions;
@@ -50,7 +50,7 @@ struct TResultsFrame {
     uint16_t ExtendedWarnings;
     uint8_t LumDiagnosticEvent;
     uint8_t RedDiagnosticEvent;
-    uint64_t MaskRef;     // position of the mask entry in the mask file, 0 = none
+    uint64_t MaskRef; // position of the mask entry in the mask file, 0 = none
     uint8_t IRE10Transitions;
     uint8_t SubliminalMarker;
 };
@@ -63,11 +63,12 @@ using TFailingTraces = uint64_t;
 
 // The statistics of a counted range of frames.
 struct TRangeStatistics {
-    int32_t FExtendedFailFrames = 0;                                // frames with a non-zero Extended
-    int32_t FLumFailOnsets = 0, FRedFailOnsets = 0, FSpatialFailOnsets = 0;  // frames where a trace enters FAIL
-    int32_t FExtendedFailOnsets = 0;                                // frames where an extended failure begins
-    bool FAnyFail = false;                                          // some counted frame fails
-    int32_t FRedBand50 = 0, FRedBand30 = 0, FRedBand70 = 0;         // values in 500..699, 300..699, >= 700
+    int32_t FExtendedFailFrames = 0; // frames with a non-zero Extended
+    int32_t FLumFailOnsets = 0, FRedFailOnsets = 0,
+            FSpatialFailOnsets = 0;                         // frames where a trace enters FAIL
+    int32_t FExtendedFailOnsets = 0;                        // frames where an extended failure begins
+    bool FAnyFail = false;                                  // some counted frame fails
+    int32_t FRedBand50 = 0, FRedBand30 = 0, FRedBand70 = 0; // values in 500..699, 300..699, >= 700
     int32_t FLumBand50 = 0, FLumBand30 = 0, FLumBand70 = 0;
     int32_t FSpatialBand50 = 0, FSpatialBand30 = 0, FSpatialBand70 = 0;
 };
@@ -75,7 +76,7 @@ struct TRangeStatistics {
 // The statistics are public fields of the result set (FLumBand30, FAnyFail ...), read directly.
 class TResults : public TRangeStatistics {
 public:
-    static constexpr int32_t FrameListCapacity = 108000;  // one hour at 30 frames per second
+    static constexpr int32_t FrameListCapacity = 108000; // one hour at 30 frames per second
 
     TResults();
     ~TResults();
@@ -117,8 +118,7 @@ public:
     // per span: fill(frames, n) writes the next n frames in place (every field; the numbering is done
     // here), in order, until `count` are written. On an allocation failure the frames of the spans
     // written before stay added and the same std::runtime_error is thrown.
-    template <typename Fill>
-    void AppendFrames(uint32_t count, Fill&& fill)
+    template <typename Fill> void AppendFrames(uint32_t count, Fill&& fill)
     {
         auto guard = LockGuard();
         while (count > 0) {
@@ -148,12 +148,17 @@ public:
     // Verdict helpers; they take no lock.
     static FrameState ValueToState(int16_t value)
     {
-        return value < CautionThreshold ? FrameStatePass : value < FailThreshold ? FrameStateCaution : FrameStateFail;
+        return value < CautionThreshold ? FrameStatePass
+            : value < FailThreshold     ? FrameStateCaution
+                                        : FrameStateFail;
     }
     static FrameState GetLuminanceState(const TResultsFrame& frame) { return ValueToState(frame.Luminance); }
     static FrameState GetRedState(const TResultsFrame& frame) { return ValueToState(frame.Red); }
     static FrameState GetSpatialState(const TResultsFrame& frame) { return ValueToState(frame.Spatial); }
-    static FrameState GetExtendedState(const TResultsFrame& frame) { return frame.Extended != 0 ? FrameStateFail : FrameStatePass; }
+    static FrameState GetExtendedState(const TResultsFrame& frame)
+    {
+        return frame.Extended != 0 ? FrameStateFail : FrameStatePass;
+    }
     static int16_t GetExtended(const TResultsFrame& frame) { return frame.Extended; }
     // The frame verdict always counts CAUTION, whether or not a caution band is shown; nullptr is PASS.
     static FrameState GetFrameState(const TResultsFrame* frame);
@@ -182,10 +187,8 @@ private:
     TResultsFrame* SpaceForFrames(uint32_t wanted, size_t& room);
     // Numbers and counts the `count` frames written into the room given by SpaceForFrames, and adds them.
     void CountWrittenFrames(TResultsFrame* frames, size_t count);
-    template <typename IsWanted>
-    uint32_t FindNext(uint32_t frame, IsWanted isWanted) const;
-    template <typename IsWanted>
-    uint32_t FindPrevious(uint32_t frame, IsWanted isWanted) const;
+    template <typename IsWanted> uint32_t FindNext(uint32_t frame, IsWanted isWanted) const;
+    template <typename IsWanted> uint32_t FindPrevious(uint32_t frame, IsWanted isWanted) const;
 
     TResultsFileHeader FHeader;
     // Frames in blocks of 2 MiB (36157 frames): a record's address never moves, and a held frame

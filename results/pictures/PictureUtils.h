@@ -25,19 +25,18 @@ void ConvertImageToRGB24(const TImageHeader& Src, TImageHeader& Dest);
 // region 1 on top. Formats other than pfBGR24, pfYUYV, pfUYVY and pfV210 are copied whole; pfV210
 // comes out as pfUYVY.
 void ExtractImageRegions(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Region1TopLeft,
-                         TPicturePoint Region1BottomRight, TPicturePoint Region2TopLeft,
-                         TPicturePoint Region2BottomRight, TPicturePoint Region3TopLeft,
-                         TPicturePoint Region3BottomRight, int32_t StepX, int32_t StepY);
+    TPicturePoint Region1BottomRight, TPicturePoint Region2TopLeft, TPicturePoint Region2BottomRight,
+    TPicturePoint Region3TopLeft, TPicturePoint Region3BottomRight, int32_t StepX, int32_t StepY);
 
 // The pixels Start..End (inclusive) of a pfBGR24, pfYUYV or pfUYVY picture, every sx-th column of every
 // sy-th row, where the steps scale StepX and StepY by the region's share of the picture. Dest is left
 // unchanged for a region narrower than a twentieth of the picture (or wider than it) and for other
 // formats. The 2-byte formats keep whole 4:2:2 pairs and sizes in multiples of 4.
 void CropAndDecimateImage(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Start, TPicturePoint End,
-                          int32_t StepX, int32_t StepY);
+    int32_t StepX, int32_t StepY);
 // The same for a pfV210 picture, giving pfUYVY with the top 8 of each 10-bit sample.
 void CropAndDecimateV210Image(const TImageHeader& Src, TImageHeader& Dest, TPicturePoint Start,
-                              TPicturePoint End, int32_t StepX, int32_t StepY);
+    TPicturePoint End, int32_t StepX, int32_t StepY);
 // Pixel I of the v210 row at Row: the chroma sample of its pair (Cb for an even pixel, Cr for an odd
 // one) in the low byte, its luma in the high byte, each the top 8 of 10 bits; $8080 for a negative I.
 uint16_t V210PixelAt(const uint8_t* Row, int32_t I);

@@ -9,8 +9,8 @@
 
 namespace reference_walk {
 
-inline void PaintSubliminals(TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g,
-                             const TZebGraphWindow& w)
+inline void PaintSubliminals(
+    TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g, const TZebGraphWindow& w)
 {
     const int yS = g.SubliminalLineY();
     double x = g.L + w.StartX;
@@ -40,10 +40,10 @@ inline void PaintSubliminals(TZebCanvas& c, const TZebController& ctl, const TZe
 }
 
 // One walk; `diagnostic` selects the step-and-zigzag drawing and the event-flag merge rule.
-inline void WalkTrace(TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g, const TZebGraphWindow& w,
-                      const std::function<int32_t(const TResultsFrame&)>& value,
-                      const std::function<int(int32_t)>& height, const std::function<int(int32_t)>& firstHeight,
-                      const std::function<bool(const TResultsFrame&)>& event, bool diagnostic)
+inline void WalkTrace(TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g,
+    const TZebGraphWindow& w, const std::function<int32_t(const TResultsFrame&)>& value,
+    const std::function<int(int32_t)>& height, const std::function<int(int32_t)>& firstHeight,
+    const std::function<bool(const TResultsFrame&)>& event, bool diagnostic)
 {
     const int a = g.H / 50;
     double x = g.L + w.StartX;
@@ -98,8 +98,8 @@ inline void WalkTrace(TZebCanvas& c, const TZebController& ctl, const TZebGraphG
     }
 }
 
-inline void PaintTraces(TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g, const TZebGraphWindow& w,
-                        const TZebTraceStyle& style)
+inline void PaintTraces(TZebCanvas& c, const TZebController& ctl, const TZebGraphGeometry& g,
+    const TZebGraphWindow& w, const TZebTraceStyle& style)
 {
     if (ctl.SubliminalsAvailable() && style.ShowTrace[trSubliminals])
         PaintSubliminals(c, ctl, g, w);
@@ -110,8 +110,10 @@ inline void PaintTraces(TZebCanvas& c, const TZebController& ctl, const TZebGrap
     const auto diagnosticHeight = [&](int32_t v) { return g.DiagnosticHeight(v); };
     const auto noEvent = [](const TResultsFrame&) { return false; };
     const std::function<int32_t(const TResultsFrame&)> values[4] = {
-        [](const TResultsFrame& f) { return int32_t(f.Luminance); }, [](const TResultsFrame& f) { return int32_t(f.Red); },
-        [](const TResultsFrame& f) { return int32_t(f.Spatial); }, [](const TResultsFrame& f) { return int32_t(f.Extended); }};
+        [](const TResultsFrame& f) { return int32_t(f.Luminance); },
+        [](const TResultsFrame& f) { return int32_t(f.Red); },
+        [](const TResultsFrame& f) { return int32_t(f.Spatial); },
+        [](const TResultsFrame& f) { return int32_t(f.Extended); }};
     for (int k = 0; k < 4; ++k) {
         if (!style.ShowTrace[k])
             continue;
@@ -125,13 +127,15 @@ inline void PaintTraces(TZebCanvas& c, const TZebController& ctl, const TZebGrap
         return;
     if (style.ShowTrace[trLuminance]) {
         c.Pen.Color = style.LdColour;
-        WalkTrace(c, ctl, g, w, [](const TResultsFrame& f) { return int32_t(f.LumDiagnostic); }, diagnosticHeight,
-                  diagnosticHeight, [](const TResultsFrame& f) { return f.LumDiagnosticEvent != 0; }, true);
+        WalkTrace(
+            c, ctl, g, w, [](const TResultsFrame& f) { return int32_t(f.LumDiagnostic); }, diagnosticHeight,
+            diagnosticHeight, [](const TResultsFrame& f) { return f.LumDiagnosticEvent != 0; }, true);
     }
     if (style.ShowTrace[trRed]) {
         c.Pen.Color = style.RdColour;
-        WalkTrace(c, ctl, g, w, [](const TResultsFrame& f) { return int32_t(f.RedDiagnostic); }, diagnosticHeight,
-                  diagnosticHeight, [](const TResultsFrame& f) { return f.RedDiagnosticEvent != 0; }, true);
+        WalkTrace(
+            c, ctl, g, w, [](const TResultsFrame& f) { return int32_t(f.RedDiagnostic); }, diagnosticHeight,
+            diagnosticHeight, [](const TResultsFrame& f) { return f.RedDiagnosticEvent != 0; }, true);
     }
 }
 

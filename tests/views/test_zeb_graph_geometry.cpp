@@ -26,7 +26,7 @@ TEST(ZebGraphGeometry, StandardScaleAt720x492)
     EXPECT_EQ(g.ValueHeight(3600), 1); // above the plot: held one pixel below its top
     EXPECT_EQ(g.UnboundedValueHeight(3600), -12);
     EXPECT_EQ(g.ValueHeight(599), g.ValueHeight(500)); // tenths truncate
-    EXPECT_EQ(g.ExtendedHeight(1), 306);             // 1.0: two sevenths up
+    EXPECT_EQ(g.ExtendedHeight(1), 306);               // 1.0: two sevenths up
     EXPECT_EQ(g.DiagnosticHeight(20), 258);
     EXPECT_EQ(g.DiagnosticHeight(0), 428);
 }
@@ -64,9 +64,9 @@ TEST(ZebGraphGeometry, WindowAroundTheCurrentFrame)
     const TZebGraphGeometry g(720, 492, ScaleStandard);
     const TZebGraphWindow w(g, 0.5, 10); // 4 pixels a frame
     EXPECT_EQ(w.Ppf, 4.0);
-    EXPECT_EQ(w.First, -114);          // rnd(10 - 123 - 1)
-    EXPECT_EQ(w.Last, 52);             // rnd(164 / 4 + 11)
-    EXPECT_EQ(w.WalkX(g, 11), 524.0);  // frame 10 ends on the cursor line
+    EXPECT_EQ(w.First, -114);         // rnd(10 - 123 - 1)
+    EXPECT_EQ(w.Last, 52);            // rnd(164 / 4 + 11)
+    EXPECT_EQ(w.WalkX(g, 11), 524.0); // frame 10 ends on the cursor line
     EXPECT_EQ(w.WalkX(g, 10), 520.0);
 }
 

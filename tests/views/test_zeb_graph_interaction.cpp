@@ -35,14 +35,15 @@ protected:
     void Wheel(int delta)
     {
         QWheelEvent event(QPointF(300, 200), Graph.mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Graph, &event);
     }
 
     // A move without a button pressed (QTest moves only reach a widget that is shown).
     void Hover(QPoint at)
     {
-        QMouseEvent event(QEvent::MouseMove, at, Graph.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(
+            QEvent::MouseMove, at, Graph.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&Graph, &event);
     }
 
@@ -125,8 +126,8 @@ TEST_F(ZebGraphInteractionTest, FastFlickScrollsOnSlowingTenPercentATick)
         intervals.push_back(Graph.KineticTimerObject().interval());
         Graph.KineticTimer();
     }
-    const std::vector<int> expected{10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 29, 32, 35,
-                                    38, 42, 46, 51, 56, 62, 68, 75, 82, 90, 99, 109, 120, 132, 145};
+    const std::vector<int> expected{10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 29, 32, 35, 38, 42, 46,
+        51, 56, 62, 68, 75, 82, 90, 99, 109, 120, 132, 145};
     EXPECT_EQ(intervals, expected);
     EXPECT_EQ(Graph.KineticTimerObject().interval(), 160);
     EXPECT_EQ(Current(), released + 30);

@@ -47,7 +47,7 @@ struct TScaleCase {
     std::array<int, 7> Grid;
 };
 
-class ZebGraphScaleTest : public ZebGraphPaintTest, public ::testing::WithParamInterface<TScaleCase> {};
+class ZebGraphScaleTest : public ZebGraphPaintTest, public ::testing::WithParamInterface<TScaleCase> { };
 
 TEST_P(ZebGraphScaleTest, BandsGridAndThresholdBarWhereTheScalePutsThem)
 {
@@ -80,10 +80,9 @@ TEST_P(ZebGraphScaleTest, BandsGridAndThresholdBarWhereTheScalePutsThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothScales, ZebGraphScaleTest,
+INSTANTIATE_TEST_SUITE_P(BothScales, ZebGraphScaleTest,
     ::testing::Values(TScaleCase{0, 399, 406, 406, 430, {399, 338, 277, 215, 154, 93, 32}},
-                      TScaleCase{3, 338, 349, 349, 400, {338, 338, 277, 215, 154, 93, 32}}));
+        TScaleCase{3, 338, 349, 349, 400, {338, 338, 277, 215, 154, 93, 32}}));
 
 TEST_F(ZebGraphPaintTest, LegendBoxesShowTheSwitchesAndToggleOnClick)
 {

@@ -15,9 +15,12 @@ namespace {
 std::array<uint8_t, 3> ReferenceBGR(int64_t y, int64_t u, int64_t v)
 {
     const int64_t c = (y - 16) * 305236 + 131072;
-    const auto clamp = [](int64_t value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); };
-    return {clamp((c + 528805 * (u - 128)) / 262144), clamp((c - 213115 * (v - 128) - 102698 * (u - 128)) / 262144),
-            clamp((c + 418389 * (v - 128)) / 262144)};
+    const auto clamp = [](int64_t value) {
+        return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+    };
+    return {clamp((c + 528805 * (u - 128)) / 262144),
+        clamp((c - 213115 * (v - 128) - 102698 * (u - 128)) / 262144),
+        clamp((c + 418389 * (v - 128)) / 262144)};
 }
 
 void FillRandom(TImageHeader& image, unsigned seed)
@@ -53,7 +56,7 @@ Chroma ReferenceChroma(const TImageHeader& src, int x, int y)
         const int64_t k = int64_t(y) * cw + std::min(x / 2, cw - 1);
         return {data[int64_t(w) * h + k], data[int64_t(w) * h * 3 / 2 + k]};
     }
-    default: {  // 4:2:0
+    default: { // 4:2:0
         const int cw = w / 2, ch = h / 2;
         if (cw == 0 || ch == 0)
             return {128, 128};
@@ -74,7 +77,7 @@ int LumaAt(const TImageHeader& src, int x, int y)
 {
     const int w = src.Width();
     if (src.Format() == pfYUYV || src.Format() == pfUYVY) {
-        const uint8_t* half = src.Data() + int64_t(y) * w * 2 + 2 * x;  // each pixel owns 2 bytes
+        const uint8_t* half = src.Data() + int64_t(y) * w * 2 + 2 * x; // each pixel owns 2 bytes
         return src.Format() == pfYUYV ? half[0] : half[1];
     }
     return src.Data()[int64_t(y) * w + x];
@@ -83,10 +86,18 @@ int LumaAt(const TImageHeader& src, int x, int y)
 void Convert(const TImageHeader& src, TImageHeader& dest)
 {
     switch (src.Format()) {
-    case pfYUYV: YUYVToRGB24(src, dest); break;
-    case pfUYVY: UYVYToRGB24(src, dest); break;
-    case pfYUV422P: YUV422PlanarToRGB24(src, dest); break;
-    default: YUV420PlanarToRGB24(src, dest); break;
+    case pfYUYV:
+        YUYVToRGB24(src, dest);
+        break;
+    case pfUYVY:
+        UYVYToRGB24(src, dest);
+        break;
+    case pfYUV422P:
+        YUV422PlanarToRGB24(src, dest);
+        break;
+    default:
+        YUV420PlanarToRGB24(src, dest);
+        break;
     }
 }
 
@@ -99,11 +110,10 @@ TEST(ImageDataSize, Table)
         int64_t width, height, size;
     };
     const Case cases[] = {
-        {pfNone, 640, 480, 0},        {pfBGR24, 640, 480, 921600}, {pfYV12, 5, 5, 37},
-        {pfI420, 640, 480, 460800},   {pfY8, 640, 480, 307200},    {pfYUYV, 640, 480, 614400},
-        {pfYUV422P, 5, 5, 50},        {pfUYVY, 3, 1, 6},           {pfV210, 720, 1, 1920},
-        {pfV210, 1280, 2, 2 * 3424},  {9, 640, 480, 0},            {pfBGR24, -1, 480, 0},
-        {pfBGR24, 65535, 21846, int64_t(65535) * 21846 * 3},  // would wrap in 32 bits
+        {pfNone, 640, 480, 0}, {pfBGR24, 640, 480, 921600}, {pfYV12, 5, 5, 37}, {pfI420, 640, 480, 460800},
+        {pfY8, 640, 480, 307200}, {pfYUYV, 640, 480, 614400}, {pfYUV422P, 5, 5, 50}, {pfUYVY, 3, 1, 6},
+        {pfV210, 720, 1, 1920}, {pfV210, 1280, 2, 2 * 3424}, {9, 640, 480, 0}, {pfBGR24, -1, 480, 0},
+        {pfBGR24, 65535, 21846, int64_t(65535) * 21846 * 3}, // would wrap in 32 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageDataSize(c.format, c.width, c.height), c.size) << int(c.format) << " " << c.width;
@@ -143,7 +153,7 @@ TEST(TImageHeader, BorrowedBufferIsNeverReleased)
         EXPECT_EQ(image.Data(), buffer.data());
         EXPECT_FALSE(image.OwnsData());
         image.SetDisplaySize(10, 20);
-        image.SetFormat(pfBGR24, 1, 2, 0);  // another size: the borrowed buffer is let go, not freed
+        image.SetFormat(pfBGR24, 1, 2, 0); // another size: the borrowed buffer is let go, not freed
         EXPECT_NE(image.Data(), buffer.data());
         EXPECT_EQ(image.GetDisplayWidth(), 1);
         image.FreeData();
@@ -151,7 +161,7 @@ TEST(TImageHeader, BorrowedBufferIsNeverReleased)
         EXPECT_EQ(image.DataSize(), 0);
         image.SetFormat(pfY8, 3, 4, 0, buffer.data());
     }
-    EXPECT_EQ(buffer[11], 7);  // ASan reports a free of the vector's storage
+    EXPECT_EQ(buffer[11], 7); // ASan reports a free of the vector's storage
 }
 
 TEST(TImageHeader, AssignCopiesEverything)
@@ -199,8 +209,8 @@ TEST(YUVConverters, FormulaTable)
     struct Case {
         uint8_t y, u, v, b, g, r;
     };
-    const Case cases[] = {{16, 128, 128, 0, 0, 0}, {235, 128, 128, 255, 255, 255}, {128, 128, 128, 130, 130, 130},
-                          {81, 90, 240, 0, 0, 254}};
+    const Case cases[] = {{16, 128, 128, 0, 0, 0}, {235, 128, 128, 255, 255, 255},
+        {128, 128, 128, 130, 130, 130}, {81, 90, 240, 0, 0, 254}};
     for (const Case& c : cases) {
         TImageHeader src(pfYUYV, 2, 1, 0);
         const uint8_t bytes[] = {c.y, c.u, c.y, c.v};
@@ -216,8 +226,8 @@ TEST(YUVConverters, FormulaTable)
 TEST(YUVConverters, MatchTheRulesForEveryFormatAndSize)
 {
     const uint8_t formats[] = {pfYUYV, pfUYVY, pfYV12, pfI420, pfYUV422P};
-    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {5, 5}, {6, 4},
-                                         {8, 6}, {7, 5}, {16, 9}, {9, 16}, {13, 1}, {1, 7}, {0, 4}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {5, 5}, {6, 4}, {8, 6},
+        {7, 5}, {16, 9}, {9, 16}, {13, 1}, {1, 7}, {0, 4}};
     unsigned seed = 0;
     for (uint8_t format : formats) {
         for (auto [w, h] : sizes) {
@@ -236,7 +246,8 @@ TEST(YUVConverters, MatchTheRulesForEveryFormatAndSize)
                     const auto expected = ReferenceBGR(LumaAt(src, x, y), chroma.u, chroma.v);
                     const uint8_t* got = dest.Data() + (int64_t(y) * w + x) * 3;
                     ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got))
-                        << "format " << int(format) << " size " << w << "x" << h << " pixel " << x << "," << y;
+                        << "format " << int(format) << " size " << w << "x" << h << " pixel " << x << ","
+                        << y;
                 }
             }
         }
@@ -254,7 +265,7 @@ TEST(YUVConverters, PlanarChromaPlanesOfYV12AndI420AreSwapped)
     TImageHeader fromYV12, fromI420;
     YUV420PlanarToRGB24(yv12, fromYV12);
     YUV420PlanarToRGB24(i420, fromI420);
-    const auto yv12Pixel = ReferenceBGR(128, 200, 60);  // YV12: V first
+    const auto yv12Pixel = ReferenceBGR(128, 200, 60); // YV12: V first
     const auto i420Pixel = ReferenceBGR(128, 60, 200);
     EXPECT_TRUE(std::equal(yv12Pixel.begin(), yv12Pixel.end(), fromYV12.Data() + 9));
     EXPECT_TRUE(std::equal(i420Pixel.begin(), i420Pixel.end(), fromI420.Data() + 9));
@@ -268,7 +279,7 @@ TEST(YUVConverters, LeaveDestUntouchedForAWrongFormatOrMissingBytes)
     YUV422PlanarToRGB24(packed, dest);
     EXPECT_EQ(dest.Format(), pfY8);
 
-    TImageHeader tooSmall(pfY8, 4, 4, 0);  // half the bytes a packed picture of that size needs
+    TImageHeader tooSmall(pfY8, 4, 4, 0); // half the bytes a packed picture of that size needs
     YUYVToRGB24(tooSmall, dest);
     UYVYToRGB24(tooSmall, dest);
     TImageHeader emptied(pfI420, 4, 4, 0);
