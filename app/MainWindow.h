@@ -326,7 +326,6 @@ private:
     int FDisplayHeight = 0;
     int FDisplayWidth = 0;
     uint8_t FTrafficLight = 0;
-    bool FReplayOneSecond = false; // a one-second replay is running: the refresh leaves the graph alone
     bool FShownOnce = false;
     int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
     bool FCloseRequested = false; // the window closes once the load has returned

@@ -39,7 +39,6 @@ void TfrmMain::StartReplay()
     }
     FGraph->StopTimers();
     const bool Started = FReplay.Prepare(*C, TReplayKind::WholeSet);
-    FReplayOneSecond = FReplay.OneSecond();
     if (!Started) {
         SetReplayCaption(rsStartReplay);
         return;
@@ -69,7 +68,6 @@ void TfrmMain::ToggleRangeReplay(TReplayKind Kind)
     // The menu caption stays as it is: only the whole-set replay and StopReplay change it.
     if (FReplay.Prepare(*C, Kind))
         StartReplayTimer();
-    FReplayOneSecond = FReplay.OneSecond();
 }
 
 void TfrmMain::ReplayOneSecond() { ToggleRangeReplay(TReplayKind::OneSecond); }
@@ -79,7 +77,6 @@ void TfrmMain::StopReplay()
 {
     tmrReplay->stop();
     FReplay.Finish();
-    FReplayOneSecond = false;
     if (FGraph) // nullptr once the window has closed
         FGraph->StopTimers();
     SetReplayCaption(rsStartReplay);
@@ -89,7 +86,6 @@ void TfrmMain::tmrReplayTimer()
 {
     if (FReplay.Tick(CurrentController()) == TReplayTick::Stopped)
         StopReplay();
-    FReplayOneSecond = FReplay.OneSecond();
 }
 
 void TfrmMain::btnStartReplayClick() { StartReplay(); }

@@ -115,7 +115,7 @@ void TfrmMain::UpdateDisplay()
     GiveController(FGraph, current);
     FGraph->SetZoom(view.Zoom);
     FGraph->ShowDiagnostics = view.ShowDiagnostics;
-    if (!FReplayOneSecond)
+    if (!FReplay.OneSecond())
         FGraph->update();
     GiveController(FScrollBar, current);
     FScrollBar->update();

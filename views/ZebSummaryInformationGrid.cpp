@@ -122,12 +122,7 @@ void TZebSummaryInformationGrid::BuildValues()
         return;
 
     const TBandCounts counts = controller.GetBandCounts();
-    TRangeStatistics onsets;
-    {
-        const TResults& results = controller.Results();
-        const auto guard = results.LockGuard();
-        onsets = results;
-    }
+    const TRangeStatistics onsets = controller.RangeStatistics();
     FResultTexts[1] = IncidentText(onsets.FLumFailOnsets, counts.LumHigh + counts.LumFail);
     FResultTexts[2] = IncidentText(onsets.FRedFailOnsets, counts.RedHigh + counts.RedFail);
     FResultTexts[3] = IncidentText(onsets.FSpatialFailOnsets, counts.SpatialHigh + counts.SpatialFail);
