@@ -3,46 +3,86 @@
 #include "results/model/Results.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace {
 
+// The bytes of a frame record from Red on, read as 16-bit lanes (red, luminance, spatial, extended, then
+// the diagnostics and what follows) and as byte lanes (the rd and ld diagnostics at 8 and 9). A frame's
+// values are then folded in with four vector operations.
+using TLanes16 = int16_t __attribute__((vector_size(16)));
+using TLanes8 = uint8_t __attribute__((vector_size(16)));
+constexpr size_t LanesOffset = offsetof(TResultsFrame, Red);
+static_assert(offsetof(TResultsFrame, Luminance) == LanesOffset + 2 &&
+        offsetof(TResultsFrame, Spatial) == LanesOffset + 4 &&
+        offsetof(TResultsFrame, Extended) == LanesOffset + 6 &&
+        offsetof(TResultsFrame, RedDiagnostic) == LanesOffset + 8 &&
+        offsetof(TResultsFrame, LumDiagnostic) == LanesOffset + 9 &&
+        LanesOffset + 16 <= sizeof(TResultsFrame),
+    "the folded values lie in the 16 bytes from Red on");
+
+TLanes16 Lanes(const TResultsFrame& frame)
+{
+    TLanes16 lanes;
+    std::memcpy(&lanes, reinterpret_cast<const char*>(&frame) + LanesOffset, sizeof lanes);
+    return lanes;
+}
+
 // Folds `count` consecutive frames into the extremes. hasPrevious tells whether the frame before the
-// first is known, with its ld and rd. Kept in locals so that a run of frames is one tight loop.
+// first is known, with its ld and rd.
 void Fold(TTraceExtremes& extremes, const TResultsFrame* frames, size_t count, bool hasPrevious,
     uint8_t previousLd, uint8_t previousRd)
 {
-    auto min = extremes.Min;
-    auto max = extremes.Max;
-    uint8_t subliminals = extremes.Subliminals;
-    const auto include = [&](TTraceChannel channel, int16_t value) {
-        min[channel] = value < min[channel] ? value : min[channel];
-        max[channel] = value > max[channel] ? value : max[channel];
-    };
+    if (count == 0)
+        return;
+    TLanes16 min16 = Lanes(frames[0]), max16 = min16;
+    TLanes8 min8 = TLanes8(min16), max8 = min8;
+    TTraceExtremes folded = TTraceExtremes::None();
     for (size_t k = 0; k < count; ++k) {
         const TResultsFrame& f = frames[k];
-        const uint8_t ld = f.LumDiagnostic, rd = f.RedDiagnostic, marker = f.SubliminalMarker;
-        include(tcLuminance, f.Luminance);
-        include(tcRed, f.Red);
-        include(tcSpatial, f.Spatial);
-        include(tcExtended, f.Extended);
-        include(tcLumDiagnostic, ld);
-        include(tcRedDiagnostic, rd);
+        const TLanes16 v16 = Lanes(f);
+        const TLanes8 v8 = TLanes8(v16);
+        min16 = v16 < min16 ? v16 : min16;
+        max16 = v16 > max16 ? v16 : max16;
+        min8 = v8 < min8 ? v8 : min8;
+        max8 = v8 > max8 ? v8 : max8;
+        // Events and subliminal marks are rare: they are looked at only where some flag is set.
+        if ((f.LumDiagnosticEvent | f.RedDiagnosticEvent | f.SubliminalMarker) == 0)
+            continue;
+        const uint8_t marker = f.SubliminalMarker;
+        folded.Subliminals |= marker == 0 ? 0
+            : marker == 1                 ? TTraceExtremes::SubliminalBelow
+                                          : TTraceExtremes::SubliminalAbove;
+        if (k == 0 && !hasPrevious)
+            continue;
         // A diagnostic the graph draws as a zigzag: an event that repeats the previous value above 0.
-        if (hasPrevious && f.LumDiagnosticEvent != 0 && ld == previousLd && ld != 0)
-            include(tcLumDiagnosticRepeatedEvent, ld);
-        if (hasPrevious && f.RedDiagnosticEvent != 0 && rd == previousRd && rd != 0)
-            include(tcRedDiagnosticRepeatedEvent, rd);
-        subliminals |= marker == 0 ? 0
-            : marker == 1          ? TTraceExtremes::SubliminalBelow
-                                   : TTraceExtremes::SubliminalAbove;
-        hasPrevious = true;
-        previousLd = ld;
-        previousRd = rd;
+        const std::array<uint8_t, 2> value{f.LumDiagnostic, f.RedDiagnostic},
+            previous{k > 0 ? frames[k - 1].LumDiagnostic : previousLd,
+                k > 0 ? frames[k - 1].RedDiagnostic : previousRd};
+        const std::array<bool, 2> event{f.LumDiagnosticEvent != 0, f.RedDiagnosticEvent != 0};
+        for (size_t d = 0; d < 2; ++d) {
+            const size_t channel = d == 0 ? tcLumDiagnosticRepeatedEvent : tcRedDiagnosticRepeatedEvent;
+            if (event[d] && value[d] == previous[d] && value[d] != 0) {
+                folded.Min[channel] = std::min<int16_t>(folded.Min[channel], value[d]);
+                folded.Max[channel] = std::max<int16_t>(folded.Max[channel], value[d]);
+            }
+        }
     }
-    extremes.Min = min;
-    extremes.Max = max;
-    extremes.Subliminals = subliminals;
+    folded.Min[tcLuminance] = min16[1];
+    folded.Max[tcLuminance] = max16[1];
+    folded.Min[tcRed] = min16[0];
+    folded.Max[tcRed] = max16[0];
+    folded.Min[tcSpatial] = min16[2];
+    folded.Max[tcSpatial] = max16[2];
+    folded.Min[tcExtended] = min16[3];
+    folded.Max[tcExtended] = max16[3];
+    folded.Min[tcLumDiagnostic] = min8[9];
+    folded.Max[tcLumDiagnostic] = max8[9];
+    folded.Min[tcRedDiagnostic] = min8[8];
+    folded.Max[tcRedDiagnostic] = max8[8];
+    extremes.Include(folded);
 }
 
 } // namespace

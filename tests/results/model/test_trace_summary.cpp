@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,12 +39,33 @@ TResultsFrame RandomFrame(const TResultsFrame& previous)
     return f;
 }
 
+// The channels' values read field by field, apart from the summary's own folding.
 TTraceExtremes ReadFrameByFrame(const TResults& results, int64_t first, int64_t last)
 {
     TTraceExtremes extremes = TTraceExtremes::None();
-    for (int64_t i = first; i < last; ++i)
-        extremes.Include(TTraceExtremes::OfFrame(
-            *results.GetFrame(uint32_t(i)), i > 0 ? results.GetFrame(uint32_t(i - 1)) : nullptr));
+    const auto include = [&](TTraceChannel channel, int16_t value) {
+        extremes.Min[channel] = std::min(extremes.Min[channel], value);
+        extremes.Max[channel] = std::max(extremes.Max[channel], value);
+    };
+    for (int64_t i = first; i < last; ++i) {
+        const TResultsFrame& f = *results.GetFrame(uint32_t(i));
+        include(tcLuminance, f.Luminance);
+        include(tcRed, f.Red);
+        include(tcSpatial, f.Spatial);
+        include(tcExtended, f.Extended);
+        include(tcLumDiagnostic, f.LumDiagnostic);
+        include(tcRedDiagnostic, f.RedDiagnostic);
+        if (i > 0) {
+            const TResultsFrame& p = *results.GetFrame(uint32_t(i - 1));
+            if (f.LumDiagnosticEvent != 0 && f.LumDiagnostic == p.LumDiagnostic && f.LumDiagnostic != 0)
+                include(tcLumDiagnosticRepeatedEvent, f.LumDiagnostic);
+            if (f.RedDiagnosticEvent != 0 && f.RedDiagnostic == p.RedDiagnostic && f.RedDiagnostic != 0)
+                include(tcRedDiagnosticRepeatedEvent, f.RedDiagnostic);
+        }
+        if (f.SubliminalMarker != 0)
+            extremes.Subliminals |=
+                f.SubliminalMarker == 1 ? TTraceExtremes::SubliminalBelow : TTraceExtremes::SubliminalAbove;
+    }
     return extremes;
 }
 
