@@ -301,6 +301,16 @@ void TZebCanvas::FillRunLayers(std::span<const TRunLayer> layers)
             }
         }
     }
+    // Dense traces often cover every pixel of the area: then the image is opaque, and drawn as such it
+    // is copied instead of blended pixel by pixel.
+    const bool opaque = std::all_of(written.begin(), written.end(),
+        [&](const TWritten& done) { return done.Top == 0 && done.Bottom == height - 1; });
+    if (opaque) {
+        const QImage copy(FLayers.constBits(), FLayers.width(), FLayers.height(), FLayers.bytesPerLine(),
+            QImage::Format_RGB32);
+        FPainter->drawImage(area.topLeft(), copy, QRect(QPoint(0, 0), area.size()));
+        return;
+    }
     FPainter->drawImage(area.topLeft(), FLayers, QRect(QPoint(0, 0), area.size()));
 }
 

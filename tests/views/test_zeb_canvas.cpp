@@ -367,8 +367,13 @@ TEST_F(ZebCanvasTest, RunLayersMatchFillingEachLayerInTurn)
                                     : QRect(next(40), next(30), 1 + next(5), 1 + next(5));
         runs[size_t(next(3))].push_back(run);
     }
+    // The same runs over a bottom layer that covers the whole clip, which makes the layered image opaque.
+    std::vector<std::vector<QRect>> denseRuns = runs;
+    for (int x = 0; x < 40; ++x)
+        denseRuns[2].push_back(QRect(x, -5, 1, 40));
     const std::vector<TColour> colours{PenColour, BrushColour, clWindow};
-    for (const QPoint shift : {QPoint(0, 0), QPoint(3, -2)}) {
+    for (const auto& [layerRuns, shift] : {std::pair{runs, QPoint(0, 0)}, std::pair{runs, QPoint(3, -2)},
+             std::pair{denseRuns, QPoint(0, 0)}, std::pair{denseRuns, QPoint(3, -2)}}) {
         const auto paint = [&](bool layered) {
             QImage image = BlankImage(40, 30);
             QPainter painter(&image);
@@ -377,17 +382,18 @@ TEST_F(ZebCanvasTest, RunLayersMatchFillingEachLayerInTurn)
             Canvas.SetClipRect(1, 2, 37, 26);
             if (layered) {
                 std::vector<TZebCanvas::TRunLayer> layers;
-                for (size_t k = 0; k < runs.size(); ++k)
-                    layers.push_back({runs[k], colours[k]});
+                for (size_t k = 0; k < layerRuns.size(); ++k)
+                    layers.push_back({layerRuns[k], colours[k]});
                 Canvas.FillRunLayers(layers);
             } else {
-                for (size_t k = 0; k < runs.size(); ++k)
-                    Canvas.FillRuns(runs[k], colours[k]);
+                for (size_t k = 0; k < layerRuns.size(); ++k)
+                    Canvas.FillRuns(layerRuns[k], colours[k]);
             }
             painter.end();
             return image;
         };
-        EXPECT_EQ(paint(true), paint(false)) << shift.x() << "," << shift.y();
+        EXPECT_EQ(paint(true), paint(false))
+            << layerRuns[2].size() << " runs below, shift " << shift.x() << "," << shift.y();
     }
 }
 
