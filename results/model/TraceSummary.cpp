@@ -6,22 +6,39 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
-// The bytes of a frame record from Red on, read as 16-bit lanes (red, luminance, spatial, extended, then
-// the diagnostics and what follows) and as byte lanes (the rd and ld diagnostics at 8 and 9). A frame's
-// values are then folded in with four vector operations.
+// The 16 bytes of a frame record from Red on, read as 16-bit lanes (the four trace values) and as byte
+// lanes (the two diagnostics). A frame's values are then folded in with four vector operations.
 using TLanes16 = int16_t __attribute__((vector_size(16)));
 using TLanes8 = uint8_t __attribute__((vector_size(16)));
 constexpr size_t LanesOffset = offsetof(TResultsFrame, Red);
-static_assert(offsetof(TResultsFrame, Luminance) == LanesOffset + 2 &&
-        offsetof(TResultsFrame, Spatial) == LanesOffset + 4 &&
-        offsetof(TResultsFrame, Extended) == LanesOffset + 6 &&
-        offsetof(TResultsFrame, RedDiagnostic) == LanesOffset + 8 &&
-        offsetof(TResultsFrame, LumDiagnostic) == LanesOffset + 9 &&
-        LanesOffset + 16 <= sizeof(TResultsFrame),
-    "the folded values lie in the 16 bytes from Red on");
+static_assert(LanesOffset + 16 <= sizeof(TResultsFrame));
+
+struct TLane {
+    TTraceChannel Channel;
+    int Lane;
+};
+// A field of the record as a lane; a field that is not one stops the build.
+constexpr TLane WordLane(TTraceChannel channel, size_t offset)
+{
+    return (offset - LanesOffset) % 2 == 0 && offset + 2 <= LanesOffset + 16
+        ? TLane{channel, int((offset - LanesOffset) / 2)}
+        : throw std::logic_error("not a 16-bit lane");
+}
+constexpr TLane ByteLane(TTraceChannel channel, size_t offset)
+{
+    return offset < LanesOffset + 16 ? TLane{channel, int(offset - LanesOffset)}
+                                     : throw std::logic_error("not a byte lane");
+}
+constexpr std::array<TLane, 4> WordLanes{WordLane(tcRed, offsetof(TResultsFrame, Red)),
+    WordLane(tcLuminance, offsetof(TResultsFrame, Luminance)),
+    WordLane(tcSpatial, offsetof(TResultsFrame, Spatial)),
+    WordLane(tcExtended, offsetof(TResultsFrame, Extended))};
+constexpr std::array<TLane, 2> ByteLanes{ByteLane(tcRedDiagnostic, offsetof(TResultsFrame, RedDiagnostic)),
+    ByteLane(tcLumDiagnostic, offsetof(TResultsFrame, LumDiagnostic))};
 
 TLanes16 Lanes(const TResultsFrame& frame)
 {
@@ -70,18 +87,14 @@ void Fold(TTraceExtremes& extremes, const TResultsFrame* frames, size_t count, b
             }
         }
     }
-    folded.Min[tcLuminance] = min16[1];
-    folded.Max[tcLuminance] = max16[1];
-    folded.Min[tcRed] = min16[0];
-    folded.Max[tcRed] = max16[0];
-    folded.Min[tcSpatial] = min16[2];
-    folded.Max[tcSpatial] = max16[2];
-    folded.Min[tcExtended] = min16[3];
-    folded.Max[tcExtended] = max16[3];
-    folded.Min[tcLumDiagnostic] = min8[9];
-    folded.Max[tcLumDiagnostic] = max8[9];
-    folded.Min[tcRedDiagnostic] = min8[8];
-    folded.Max[tcRedDiagnostic] = max8[8];
+    for (const auto [channel, lane] : WordLanes) {
+        folded.Min[channel] = min16[lane];
+        folded.Max[channel] = max16[lane];
+    }
+    for (const auto [channel, lane] : ByteLanes) {
+        folded.Min[channel] = min8[lane];
+        folded.Max[channel] = max8[lane];
+    }
     extremes.Include(folded);
 }
 
