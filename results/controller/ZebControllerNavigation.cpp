@@ -3,6 +3,7 @@
 #include "results/controller/ZebController.h"
 #include "results/files/ResultsFileNaming.h"
 #include "results/files/ZebFileSource.h"
+#include "results/model/TimeCodeUtils.h"
 
 namespace {
 
@@ -162,25 +163,7 @@ TResultsStatus TZebController::GetMarkedResult() const
     return rstPass;
 }
 
-int32_t TZebController::GetTimeCodeBase() const
-{
-    switch (GetTimeCodeMode()) {
-    case TCM_20:
-        return 20;
-    case TCM_24:
-        return 24;
-    case TCM_2997:
-    case TCM_30:
-        return 30;
-    case TCM_50:
-        return 50;
-    case TCM_5994:
-    case TCM_60:
-        return 60;
-    default:
-        return 25;
-    }
-}
+int32_t TZebController::GetTimeCodeBase() const { return TimeCodeFramesPerSecond(GetTimeCodeMode()); }
 
 double TZebController::GetFieldRate() const
 {

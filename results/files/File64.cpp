@@ -26,6 +26,25 @@ int OpenFlags(uint16_t mode)
     }
 }
 
+// Moves `count` bytes by calls of transfer(done), each a read or write of the bytes from `done` on,
+// calling again where a signal interrupted one. Gives the bytes moved, fewer when a call moved none
+// (the end of the file), or -1 when a call failed.
+template <typename Transfer> int64_t TransferAll(size_t count, Transfer transfer)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t moved = transfer(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0)
+            return -1;
+        if (moved == 0)
+            break;
+        done += static_cast<size_t>(moved);
+    }
+    return static_cast<int64_t>(done);
+}
+
 } // namespace
 
 TFile64::TFile64(const std::string& FileName, uint16_t Mode, bool& Error)
@@ -43,6 +62,13 @@ TFile64::TFile64(const std::string& FileName, uint16_t Mode, bool& Error)
         FHandle = -1;
     }
     Error = FHandle < 0;
+}
+
+std::unique_ptr<TFile64> TFile64::Open(const std::string& FileName, uint16_t Mode)
+{
+    bool error = false;
+    auto file = std::make_unique<TFile64>(FileName, Mode, error);
+    return error ? nullptr : std::move(file);
 }
 
 TFile64::~TFile64()
@@ -85,18 +111,9 @@ int32_t TFile64::Read(void* Buffer, int32_t Count)
     if (Count <= 0)
         return 0;
     auto* bytes = static_cast<uint8_t*>(Buffer);
-    int32_t done = 0;
-    while (done < Count) {
-        const ssize_t got = ::read(FHandle, bytes + done, static_cast<size_t>(Count - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return 0;
-        if (got == 0)
-            break;
-        done += static_cast<int32_t>(got);
-    }
-    return done;
+    const int64_t done = TransferAll(static_cast<size_t>(Count),
+        [&](size_t from) { return ::read(FHandle, bytes + from, static_cast<size_t>(Count) - from); });
+    return done < 0 ? 0 : static_cast<int32_t>(done);
 }
 
 void TFile64::ReadBuffer(void* Buffer, int32_t Count)
@@ -112,18 +129,10 @@ int64_t TFile64::ReadAt(int64_t Offset, void* Buffer, size_t Count) const
     if (Offset < 0)
         return 0;
     auto* bytes = static_cast<uint8_t*>(Buffer);
-    size_t done = 0;
-    while (done < Count) {
-        const ssize_t got = ::pread(FHandle, bytes + done, Count - done, static_cast<off_t>(Offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return 0;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<int64_t>(done);
+    const int64_t done = TransferAll(Count, [&](size_t from) {
+        return ::pread(FHandle, bytes + from, Count - from, static_cast<off_t>(Offset + int64_t(from)));
+    });
+    return done < 0 ? 0 : done;
 }
 
 int32_t TFile64::Write(const void* Buffer, int32_t Count)
@@ -138,17 +147,11 @@ int32_t TFile64::Write(const void* Buffer, int32_t Count)
             SetPosition(position);
         }
     }
+    // A write cut short (a full disk) is a failed write: 0.
     const auto* bytes = static_cast<const uint8_t*>(Buffer);
-    int32_t done = 0;
-    while (done < Count) {
-        const ssize_t put = ::write(FHandle, bytes + done, static_cast<size_t>(Count - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return 0;
-        done += static_cast<int32_t>(put);
-    }
-    return done;
+    const int64_t done = TransferAll(static_cast<size_t>(Count),
+        [&](size_t from) { return ::write(FHandle, bytes + from, static_cast<size_t>(Count) - from); });
+    return done == Count ? Count : 0;
 }
 
 void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }

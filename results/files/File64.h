@@ -5,6 +5,7 @@
 // device in a file's place counts as a file that cannot be opened.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The fixed texts of failed reads and writes; they are not translated.
@@ -28,6 +29,8 @@ public:
 
     // Error becomes true when the file could not be opened; the object exists either way.
     TFile64(const std::string& FileName, uint16_t Mode, bool& Error);
+    // The file opened in Mode, or null when it cannot be opened.
+    static std::unique_ptr<TFile64> Open(const std::string& FileName, uint16_t Mode);
     virtual ~TFile64();
     TFile64(const TFile64&) = delete;
     TFile64& operator=(const TFile64&) = delete;

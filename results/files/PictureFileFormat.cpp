@@ -21,7 +21,7 @@ void TImageFileHeader::Encode(uint8_t* out) const
 TImageFileHeader TImageFileHeader::Make(uint32_t Width, uint32_t Height, bool InvertedImage)
 {
     TImageFileHeader header;
-    header.VersionWord = uint32_t(ImageFileVersion) << 24 | ZebFileMagic;
+    header.VersionWord = MakeVersionWord(ImageFileVersion);
     header.SizeWord = (Height << 16) + Width;
     header.Flags = InvertedImage ? ImageFileFlagInverted : 0;
     return header;

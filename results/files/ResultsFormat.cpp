@@ -38,6 +38,17 @@ int16_t TraceValue(uint8_t tenths) { return int16_t(tenths * 100); }
 
 uint8_t TraceByte(int16_t thousandths) { return uint8_t(thousandths / 100); }
 
+// The area pairs: the record keeps the three first values together, then the three second ones.
+[[gnu::always_inline]] inline void DecodeAreaPairs(const uint8_t* record, TResultsFrame& f)
+{
+    for (size_t k = 0; k < 2; ++k) {
+        const uint8_t* pair = record + (k == 0 ? Rec::AreaPairFirst : Rec::AreaPairSecond);
+        f.LumAreaPair[k] = pair[0];
+        f.RedAreaPair[k] = pair[1];
+        f.SpatialAreaPair[k] = pair[2];
+    }
+}
+
 // A record of version 17 on, which has every field. From RedDiagnostic to SceneChanges and from
 // ExtendedWarnings to SubliminalMarker the record holds the fields in the frame's order and widths, so
 // those runs are copied whole. Every field of `f` is written, in place: a frame built aside and copied
@@ -60,12 +71,7 @@ template <typename TimeCodes>
     f.Extended = record[Rec::Extended];
     std::memcpy(bytes + offsetof(TResultsFrame, RedDiagnostic), record + Rec::RedDiagnostic,
         Rec::AreaPairFirst - Rec::RedDiagnostic);
-    f.LumAreaPair[0] = record[Rec::AreaPairFirst];
-    f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
-    f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
-    f.LumAreaPair[1] = record[Rec::AreaPairSecond];
-    f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
-    f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
+    DecodeAreaPairs(record, f);
     std::memcpy(bytes + offsetof(TResultsFrame, ExtendedWarnings), record + Rec::ExtendedWarnings,
         ResultsRecordSize - Rec::ExtendedWarnings);
 }
@@ -102,12 +108,7 @@ template <typename TimeCodes>
         f.RedContrast = ReadLE<int16_t>(record + Rec::RedContrast);
         f.SpatialContrast = ReadLE<int16_t>(record + Rec::SpatialContrast);
         f.SceneChanges = ReadLE<int16_t>(record + Rec::SceneChanges);
-        f.LumAreaPair[0] = record[Rec::AreaPairFirst];
-        f.RedAreaPair[0] = record[Rec::AreaPairFirst + 1];
-        f.SpatialAreaPair[0] = record[Rec::AreaPairFirst + 2];
-        f.LumAreaPair[1] = record[Rec::AreaPairSecond];
-        f.RedAreaPair[1] = record[Rec::AreaPairSecond + 1];
-        f.SpatialAreaPair[1] = record[Rec::AreaPairSecond + 2];
+        DecodeAreaPairs(record, f);
         f.ExtendedWarnings = ReadLE<uint16_t>(record + Rec::ExtendedWarnings);
     }
     if (version >= 10) {

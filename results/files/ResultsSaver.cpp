@@ -14,6 +14,9 @@
 
 namespace {
 
+// Where record n of a results file starts.
+int64_t RecordPosition(int64_t n) { return int64_t(ResultsHeaderSize) + n * int64_t(ResultsRecordSize); }
+
 // Records are written in blocks of this many bytes (and at the end of every call of the frame loop).
 constexpr size_t RecordBlockBytes = 64 * 1024;
 // A diagnostic change gives the frame and the next two a picture.
@@ -96,7 +99,7 @@ void TResultsSaver::CreateNewSet(bool& Error)
 {
     for (const int32_t kind : {fkResults, fkPictures, fkMask})
         DeleteFile(GetFileName(kind, FFilename));
-    FResultsFile = CreateOutputFile(FFilename);
+    FResultsFile = TFile64::Open(FFilename, TFile64::fmCreate);
     if (!FResultsFile) {
         Error = true;
         return;
@@ -104,7 +107,7 @@ void TResultsSaver::CreateNewSet(bool& Error)
     FHeaderPending = true;
     if (!FSaveImages)
         return;
-    FPicturesFile = CreateOutputFile(GetFileName(fkPictures, FFilename));
+    FPicturesFile = TFile64::Open(GetFileName(fkPictures, FFilename), TFile64::fmCreate);
     if (!FPicturesFile) {
         Error = true;
         return;
@@ -119,7 +122,7 @@ void TResultsSaver::CreateNewSet(bool& Error)
     if (!FSaveMasks)
         return;
     FMaskHeaderPending = true;
-    FMaskFile = CreateOutputFile(GetFileName(fkMask, FFilename));
+    FMaskFile = TFile64::Open(GetFileName(fkMask, FFilename), TFile64::fmCreate);
     if (!FMaskFile) {
         Error = true;
         return;
@@ -129,19 +132,18 @@ void TResultsSaver::CreateNewSet(bool& Error)
 
 void TResultsSaver::OpenForAppending(bool& Error)
 {
-    FResultsFile = OpenForAppend(FFilename);
+    FResultsFile = TFile64::Open(FFilename, TFile64::fmOpenReadWriteShareDenyNone);
     if (!FResultsFile) {
         Error = true;
         return;
     }
     // Appended records follow the last whole record; a partial one is overwritten.
-    const int64_t records = std::max<int64_t>(
-        0, (FResultsFile->Size() - int64_t(ResultsHeaderSize)) / int64_t(ResultsRecordSize));
-    FExistingFrames = int32_t(std::min<int64_t>(records, INT32_MAX));
-    FResultsFile->Seek(
-        int64_t(ResultsHeaderSize) + int64_t(ResultsRecordSize) * FExistingFrames, TFile64::soBeginning);
+    FExistingFrames =
+        int32_t(std::min<uint32_t>(WholeRecordCount(FResultsFile->Size(), MaxResultsFileVersion), INT32_MAX));
+    FResultsFile->Seek(RecordPosition(FExistingFrames), TFile64::soBeginning);
     if (FSaveImages) {
-        FPicturesFile = OpenForAppend(GetFileName(fkPictures, FFilename));
+        FPicturesFile =
+            TFile64::Open(GetFileName(fkPictures, FFilename), TFile64::fmOpenReadWriteShareDenyNone);
         if (!FPicturesFile) {
             Error = true;
             return;
@@ -149,7 +151,7 @@ void TResultsSaver::OpenForAppending(bool& Error)
         FPicturesFile->Seek(0, TFile64::soEnd);
     }
     if (FSaveMasks) {
-        FMaskFile = OpenForAppend(GetFileName(fkMask, FFilename));
+        FMaskFile = TFile64::Open(GetFileName(fkMask, FFilename), TFile64::fmOpenReadWriteShareDenyNone);
         if (!FMaskFile) {
             Error = true;
             return;
@@ -176,20 +178,6 @@ std::string TResultsSaver::GetFileName(int32_t Kind, const std::string& BaseName
     if (Kind == fkResults)
         return name;
     return ResultsSiblingName(name, Kind == fkMask ? MaskExtension : PicturesExtension);
-}
-
-std::unique_ptr<TFile64> TResultsSaver::CreateOutputFile(const std::string& Name)
-{
-    bool error = false;
-    auto file = std::make_unique<TFile64>(Name, TFile64::fmCreate, error);
-    return error ? nullptr : std::move(file);
-}
-
-std::unique_ptr<TFile64> TResultsSaver::OpenForAppend(const std::string& Name)
-{
-    bool error = false;
-    auto file = std::make_unique<TFile64>(Name, TFile64::fmOpenReadWriteShareDenyNone, error);
-    return error ? nullptr : std::move(file);
 }
 
 int32_t TResultsSaver::WriteFrameRange(uint32_t StartOffset, uint32_t FromFrame, int32_t Count, bool Last)
@@ -434,15 +422,12 @@ void TResultsSaver::RewriteFrameTimes()
         uint8_t timeCode[4];
         WriteLE(timeCode, uint32_t(timeCodes.TimeCodeToFrame(frame->TimeCode)));
         const int64_t record = int64_t(FExistingFrames) + k;
-        if (FResultsFile->Seek(int64_t(ResultsHeaderSize) + record * int64_t(ResultsRecordSize) +
-                    int64_t(ResultsRecordOffset::TimeCode),
-                TFile64::soBeginning) < 0 ||
+        if (FResultsFile->Seek(
+                RecordPosition(record) + int64_t(ResultsRecordOffset::TimeCode), TFile64::soBeginning) < 0 ||
             !WriteAll(*FResultsFile, timeCode, sizeof timeCode))
             break;
     }
-    FResultsFile->Seek(int64_t(ResultsHeaderSize) +
-            (int64_t(FExistingFrames) + FRecordsWritten) * int64_t(ResultsRecordSize),
-        TFile64::soBeginning);
+    FResultsFile->Seek(RecordPosition(int64_t(FExistingFrames) + FRecordsWritten), TFile64::soBeginning);
 }
 
 void TResultsSaver::CheckFilesStillExist() const

@@ -98,8 +98,6 @@ private:
         std::vector<uint8_t> Storage;
     };
 
-    static std::unique_ptr<TFile64> CreateOutputFile(const std::string& Name);
-    static std::unique_ptr<TFile64> OpenForAppend(const std::string& Name);
     void CreateNewSet(bool& Error);
     void OpenForAppending(bool& Error);
 

@@ -62,21 +62,12 @@ TzebFileSource::TzebFileSource(const std::string& FileName, TResults* Results)
 
 TzebFileSource::~TzebFileSource() = default;
 
-std::unique_ptr<TFile64> TzebFileSource::OpenReadOnly(const std::string& FileName)
-{
-    bool error = false;
-    auto file = std::make_unique<TFile64>(FileName, TFile64::fmOpenReadShareDenyNone, error);
-    if (error)
-        return nullptr;
-    return file;
-}
-
 void TzebFileSource::OpenOrRewind(TImageFile& Image, const std::string& FileName)
 {
     if (Image.File)
         Image.File->Seek(0, TFile64::soBeginning);
     else
-        Image.File = OpenReadOnly(FileName);
+        Image.File = TFile64::Open(FileName, TFile64::fmOpenReadShareDenyNone);
 }
 
 TImageFileHeader TzebFileSource::ReadImageFileHeader(
@@ -95,8 +86,7 @@ TImageFileHeader TzebFileSource::ReadImageFileHeader(
     Image.Version = header.Version();
     Image.Width = header.Width();
     Image.Height = header.Height();
-    if (Image.Version == OldImageFileVersion)
-        Image.AllZlib = header.AllZlib();
+    Image.AllZlib = header.AllZlib();
     return header;
 }
 
@@ -109,7 +99,7 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
     try {
         if (FResultsFile)
             FResultsFile->Seek(0, TFile64::soBeginning);
-        else if (!(FResultsFile = OpenReadOnly(resultsName)))
+        else if (!(FResultsFile = TFile64::Open(resultsName, TFile64::fmOpenReadShareDenyNone)))
             throw EzebFileError(rstheresultsfileyouare.Text());
 
         OpenOrRewind(FPictures, ResultsSiblingName(resultsName, PicturesExtension));
@@ -132,7 +122,7 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
 
         FRecordSize = ResultsRecordSizes[FResultsFileVersion];
         FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
-        FEstimatedResults = WholeRecordsInFile();
+        FEstimatedResults = WholeRecordsInFile(FResultsFile->Size());
         FHeaderBytesRead = std::min<int64_t>(FResultsFile->Size(), FHeaderSize);
 
         if (FPictures.File)
@@ -170,13 +160,10 @@ void TzebFileSource::ReadResultsHeader()
     FHeader = DecodeResultsHeader(bytes.data(), available);
 }
 
-uint32_t TzebFileSource::WholeRecordsInFile() const
+uint32_t TzebFileSource::WholeRecordsInFile(int64_t Size) const
 {
-    const int64_t size = FResultsFile->Size();
-    if (FRecordSize == 0 || size <= int64_t(FHeaderSize))
-        return 0;
     // The result set numbers its frames with 32-bit signed integers.
-    return static_cast<uint32_t>(std::min<int64_t>((size - FHeaderSize) / FRecordSize, INT32_MAX));
+    return std::min<uint32_t>(WholeRecordCount(Size, FResultsFileVersion), INT32_MAX);
 }
 
 void TzebFileSource::CopyHeaderIntoResults()
@@ -220,11 +207,12 @@ void TzebFileSource::ReadFrames()
     // A file shorter than what has been read was cut and is being written anew (the analyser started
     // over): its records from here on belong to another analysis, so none is taken any more.
     const int64_t readEnd = FFrameCount > 0 ? RecordOffset(FFrameCount) : FHeaderBytesRead;
-    if (FResultsFile->Size() < readEnd) {
+    const int64_t size = FResultsFile->Size();
+    if (size < readEnd) {
         FResultsFileReplaced = true;
         return;
     }
-    FEstimatedResults = WholeRecordsInFile();
+    FEstimatedResults = WholeRecordsInFile(size);
     const uint32_t estimated = FEstimatedResults;
     if (FFrameCount >= estimated)
         return;

@@ -93,8 +93,6 @@ private:
         std::mutex Lock;
     };
 
-    // Opens FileName read-only without locks; null when it cannot be opened.
-    static std::unique_ptr<TFile64> OpenReadOnly(const std::string& FileName);
     // Opens the sibling with this extension when not open yet, else rewinds it.
     static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
     // Reads and checks a pictures or mask file header and keeps what the entry readers need.
@@ -103,7 +101,8 @@ private:
     void ReadResultsHeader();
     void CopyHeaderIntoResults();
     bool StatusBit(uint32_t Bit) const;
-    uint32_t WholeRecordsInFile() const;
+    // Whole records in a results file of Size bytes.
+    uint32_t WholeRecordsInFile(int64_t Size) const;
     // Entry reading (ZebFileSourceEntries.cpp): the entry at Ref of one pictures or mask file, read
     // under that file's lock; and the unpacking of its bytes into raw pixels.
     static int32_t ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,

@@ -29,16 +29,6 @@ public:
     T& operator[](size_t index) { return FBlocks[index / BlockSize][index % BlockSize]; }
     const T& operator[](size_t index) const { return FBlocks[index / BlockSize][index % BlockSize]; }
 
-    // Appends a copy and returns it. On an allocation failure (std::bad_alloc) nothing is appended.
-    T& Append(const T& value)
-    {
-        size_t room;
-        T& slot = *SpaceAtEnd(1, room);
-        slot = value;
-        Extend(1);
-        return slot;
-    }
-
     // Room after the last element for up to `wanted` more, contiguous within one block (allocated here
     // when the last one is full, std::bad_alloc on failure): where it starts and how many fit. Nothing
     // counts as appended until Extend.

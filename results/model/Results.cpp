@@ -121,13 +121,8 @@ FrameState TResults::GetFrameState(const TResultsFrame* frame)
 {
     if (!frame)
         return FrameStatePass;
-    if (frame->Red >= FailThreshold || frame->Spatial >= FailThreshold || frame->Luminance >= FailThreshold ||
-        frame->Extended != 0)
-        return FrameStateFail;
-    if (frame->Red >= CautionThreshold || frame->Spatial >= CautionThreshold ||
-        frame->Luminance >= CautionThreshold)
-        return FrameStateCaution;
-    return FrameStatePass;
+    return std::max(
+        {GetRedState(*frame), GetLuminanceState(*frame), GetSpatialState(*frame), GetExtendedState(*frame)});
 }
 
 void TResults::ResetStatistics()

@@ -109,13 +109,6 @@ TTraceExtremes TTraceExtremes::None()
     return extremes;
 }
 
-TTraceExtremes TTraceExtremes::OfFrame(const TResultsFrame& frame, const TResultsFrame* previous)
-{
-    TTraceExtremes extremes = None();
-    extremes.IncludeFrames(&frame, 1, previous);
-    return extremes;
-}
-
 void TTraceExtremes::IncludeFrames(const TResultsFrame* frames, size_t count, const TResultsFrame* previous)
 {
     Fold(*this, frames, count, previous != nullptr, previous ? previous->LumDiagnostic : 0,

@@ -35,8 +35,6 @@ struct TTraceExtremes {
     uint8_t Subliminals;
 
     static TTraceExtremes None();
-    // The values of one frame; previous is the frame before it in the set (nullptr for the first).
-    static TTraceExtremes OfFrame(const TResultsFrame& frame, const TResultsFrame* previous);
     // Includes the `count` frames from `frames` on, consecutive in the set; previous is the frame before
     // the first (nullptr when it is the set's first).
     void IncludeFrames(const TResultsFrame* frames, size_t count, const TResultsFrame* previous);

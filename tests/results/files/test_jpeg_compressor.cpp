@@ -208,7 +208,9 @@ TEST(JpegCompressor, HostileBytesNeverCrash)
             std::vector<uint8_t> dest(picture.size());
             int32_t width = 0, height = 0;
             try {
-                jpeg.Decompress(stream.data(), stream.size(), dest.data(), dest.size(), width, height);
+                if (jpeg.Decompress(stream.data(), stream.size(), dest.data(), dest.size(), width, height) ==
+                    TJpegDecodeStatus::Decoded)
+                    EXPECT_LE(size_t(width) * size_t(height) * 3, dest.size());
             } catch (const EJpegError&) {
             }
         }
