@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,15 +81,13 @@ public:
     bool InvertedImage() const { return FInvertedImage; }
 
 private:
-    // One pictures or mask file: the open file, what its header says, and the lock held from the seek
-    // to the end of each entry's read.
+    // One pictures or mask file: the open file and what its header says.
     struct TImageFile {
         std::unique_ptr<TFile64> File;
         uint8_t Version = 0;
         bool AllZlib = false; // version 128: every entry is zlib data
         uint32_t Width = 0;
         uint32_t Height = 0;
-        std::mutex Lock;
     };
 
     // Opens the sibling with this extension when not open yet, else rewinds it.
@@ -103,9 +100,12 @@ private:
     bool StatusBit(uint32_t Bit) const;
     // Whole records in a results file of Size bytes.
     uint32_t WholeRecordsInFile(int64_t Size) const;
-    // Entry reading (ZebFileSourceEntries.cpp): the entry at Ref of one pictures or mask file, read
-    // under that file's lock; and the unpacking of its bytes into raw pixels.
-    static int32_t ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
+    // Entry reading (ZebFileSourceEntries.cpp): the stored bytes of a frame's entry in one pictures or
+    // mask file, those of the entry at Ref, and the unpacking of stored bytes into raw pixels.
+    int32_t GetEntryData(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image,
+        TImageCompressionType& Compressed, uint32_t& DataSize);
+    int32_t GetEntry(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image);
+    static int32_t ReadEntryData(const TImageFile& File, uint64_t Ref, TImageHeader& Image,
         TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }

@@ -2,7 +2,6 @@
 // unpacked into raw pixels.
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <vector>
 
 #include "results/files/EntryErrorHook.h"
@@ -23,14 +22,14 @@ uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
 
 } // namespace
 
-int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHeader& Image,
+int32_t TzebFileSource::ReadEntryData(const TImageFile& File, uint64_t Ref, TImageHeader& Image,
     TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     try {
-        std::lock_guard guard(File.Lock);
+        // Positioned reads: threads reading entries of one file share no file position.
         uint8_t entryHeader[ImageEntryHeaderSize];
-        if (Ref > uint64_t(INT64_MAX) || File.File->Seek(int64_t(Ref), TFile64::soBeginning) < 0 ||
-            File.File->Read(entryHeader, sizeof entryHeader) != int32_t(sizeof entryHeader))
+        if (Ref > uint64_t(INT64_MAX) - ImageEntryHeaderSize ||
+            File.File->ReadAt(int64_t(Ref), entryHeader, sizeof entryHeader) != int64_t(sizeof entryHeader))
             return -1;
         const uint32_t magic = ReadLE<uint32_t>(entryHeader);
         const uint32_t descriptor = ReadLE<uint32_t>(entryHeader + 4);
@@ -43,7 +42,7 @@ int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHead
         // exactly the picture: no picture, rather than bytes that were never read.
         if (!Image.Data() || size > Image.DataSize() || (compression == ictNone && size != Image.DataSize()))
             return -1;
-        if (File.File->Read(Image.Data(), int32_t(size)) != int32_t(size))
+        if (File.File->ReadAt(int64_t(Ref + ImageEntryHeaderSize), Image.Data(), size) != int64_t(size))
             return -1;
         Compressed = compression;
         DataSize = size;
@@ -53,34 +52,31 @@ int32_t TzebFileSource::ReadEntryData(TImageFile& File, uint64_t Ref, TImageHead
     }
 }
 
-int32_t TzebFileSource::GetImageData(
-    int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
+int32_t TzebFileSource::GetEntryData(const TImageFile& File, bool Mask, int32_t FrameNumber,
+    TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
     Compressed = ictNone;
     DataSize = 0;
-    if (!FPictures.File)
+    if (!File.File)
         return -2;
     if (!FResultsFile || !FResults || FResultsFileReplaced)
         return -1;
-    const uint64_t ref = EntryRef(*FResults, FrameNumber, false);
+    const uint64_t ref = EntryRef(*FResults, FrameNumber, Mask);
     if (ref == 0)
         return -1;
-    return ReadEntryData(FPictures, ref, Image, Compressed, DataSize);
+    return ReadEntryData(File, ref, Image, Compressed, DataSize);
+}
+
+int32_t TzebFileSource::GetImageData(
+    int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
+{
+    return GetEntryData(FPictures, false, FrameNumber, Image, Compressed, DataSize);
 }
 
 int32_t TzebFileSource::GetMaskData(
     int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
-    Compressed = ictNone;
-    DataSize = 0;
-    if (!FMask.File)
-        return -2;
-    if (!FResultsFile || !FResults || FResultsFileReplaced)
-        return -1;
-    const uint64_t ref = EntryRef(*FResults, FrameNumber, true);
-    if (ref == 0)
-        return -1;
-    return ReadEntryData(FMask, ref, Image, Compressed, DataSize);
+    return GetEntryData(FMask, true, FrameNumber, Image, Compressed, DataSize);
 }
 
 int32_t TzebFileSource::UnpackEntry(
@@ -109,18 +105,20 @@ int32_t TzebFileSource::UnpackEntry(
     }
 }
 
-int32_t TzebFileSource::GetImage(int32_t FrameNumber, TImageHeader& Image)
+int32_t TzebFileSource::GetEntry(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image)
 {
     TImageCompressionType compressed;
     uint32_t dataSize;
-    const int32_t result = GetImageData(FrameNumber, Image, compressed, dataSize);
+    const int32_t result = GetEntryData(File, Mask, FrameNumber, Image, compressed, dataSize);
     return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
+}
+
+int32_t TzebFileSource::GetImage(int32_t FrameNumber, TImageHeader& Image)
+{
+    return GetEntry(FPictures, false, FrameNumber, Image);
 }
 
 int32_t TzebFileSource::GetMask(int32_t FrameNumber, TImageHeader& Image)
 {
-    TImageCompressionType compressed;
-    uint32_t dataSize;
-    const int32_t result = GetMaskData(FrameNumber, Image, compressed, dataSize);
-    return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
+    return GetEntry(FMask, true, FrameNumber, Image);
 }
