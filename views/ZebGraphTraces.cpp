@@ -19,12 +19,7 @@ class TColumnSpan {
 public:
     void Add(int column, int from, int to, std::vector<QRect>& out)
     {
-        if (column != FColumn) {
-            Flush(out);
-            FColumn = column;
-            FTop = FBottom = from;
-            FTopCovered = FBottomCovered = false;
-        }
+        EnterColumn(column, from, out);
         // A segment covers its start and everything up to its end (branch-free: this runs for every
         // frame of every trace).
         const bool moved = to != from;
@@ -45,12 +40,7 @@ public:
     };
     void AddChain(int column, int from, const TChain& chain, std::vector<QRect>& out)
     {
-        if (column != FColumn) {
-            Flush(out);
-            FColumn = column;
-            FTop = FBottom = from;
-            FTopCovered = FBottomCovered = false;
-        }
+        EnterColumn(column, from, out);
         if (chain.Top <= FTop) {
             FTopCovered = (chain.Top == FTop && FTopCovered) || chain.TopCovered;
             FTop = chain.Top;
@@ -72,6 +62,17 @@ public:
     }
 
 private:
+    // A point in another column than the span's ends the span and starts one at `from`.
+    void EnterColumn(int column, int from, std::vector<QRect>& out)
+    {
+        if (column == FColumn)
+            return;
+        Flush(out);
+        FColumn = column;
+        FTop = FBottom = from;
+        FTopCovered = FBottomCovered = false;
+    }
+
     int FColumn = INT_MIN;
     int FTop = 0, FBottom = 0;
     bool FTopCovered = false, FBottomCovered = false;
@@ -103,12 +104,16 @@ private:
     std::vector<int> FHeights;
 };
 
-// One value trace: a line from the previous frame's point to this frame's point.
-struct TValueTrace {
+// What every trace keeps while it is walked: the height of the previous frame's point, the column
+// being gathered and the runs drawn so far.
+struct TTraceLine {
     int Prev;
     TColumnSpan Span;
     std::vector<QRect> Runs;
+};
 
+// One value trace: a line from the previous frame's point to this frame's point.
+struct TValueTrace : TTraceLine {
     void Segment(const TZebGraphGeometry& g, int x0, int x1, int y)
     {
         if (x0 == x1) {
@@ -122,11 +127,8 @@ struct TValueTrace {
 };
 
 // One diagnostic trace: a step at this frame's x, or a zigzag where an event repeats the value.
-struct TDiagnosticTrace {
-    int Prev;
+struct TDiagnosticTrace : TTraceLine {
     int Amplitude;
-    TColumnSpan Span;
-    std::vector<QRect> Runs;
     QRect LastZigzag;
 
     void Segment(const TZebGraphGeometry& g, int x0, int x1, int y, bool event)
@@ -356,10 +358,10 @@ public:
             first ? g.ExtendedHeight(first->Extended) : g.PH,
             first ? g.DiagnosticHeight(first->LumDiagnostic) : g.PH,
             first ? g.DiagnosticHeight(first->RedDiagnostic) : g.PH};
-        for (int k = 0; k < 4; ++k)
-            FValues[k].Prev = FInitialPrev[k];
-        for (int k = 0; k < 2; ++k)
-            FDiagnostics[k] = TDiagnosticTrace{FInitialPrev[FirstDiagnostic + k], g.H / 50, {}, {}, {}};
+        for (int k = 0; k < TraceCount; ++k)
+            Line(k).Prev = FInitialPrev[k];
+        for (TDiagnosticTrace& diagnostic : FDiagnostics)
+            diagnostic.Amplitude = g.H / 50;
     }
 
     void Walk()
@@ -393,17 +395,15 @@ public:
 
         // The traces in drawing order; the pen is left as drawing every line with it would leave it.
         std::vector<TZebCanvas::TRunLayer> layers;
-        const auto add = [&layers](TColumnSpan& span, std::vector<QRect>& runs, TColour colour) {
-            span.Flush(runs);
-            layers.push_back({runs, colour});
-        };
-        for (int k = 0; k < 4; ++k)
-            if (FShow[k])
-                add(FValues[k].Span, FValues[k].Runs, ValueTraceColours[k]);
-        const std::array<TColour, 2> diagnosticColours{style.LdColour, style.RdColour};
-        for (int k = 0; k < 2; ++k)
-            if (FShow[FirstDiagnostic + k])
-                add(FDiagnostics[k].Span, FDiagnostics[k].Runs, diagnosticColours[k]);
+        const std::array<TColour, TraceCount> colours{ValueTraceColours[0], ValueTraceColours[1],
+            ValueTraceColours[2], ValueTraceColours[3], style.LdColour, style.RdColour};
+        for (int k = 0; k < TraceCount; ++k) {
+            if (!FShow[k])
+                continue;
+            TTraceLine& line = Line(k);
+            line.Span.Flush(line.Runs);
+            layers.push_back({line.Runs, colours[size_t(k)]});
+        }
         canvas.Pen.Width = 1;
         if (!layers.empty())
             canvas.Pen.Color = layers.back().Colour;
@@ -411,6 +411,13 @@ public:
     }
 
 private:
+    // Trace k (luminance, red, spatial, extended, ld, rd).
+    TTraceLine& Line(int k)
+    {
+        return k < FirstDiagnostic ? static_cast<TTraceLine&>(FValues[size_t(k)])
+                                   : FDiagnostics[size_t(k - FirstDiagnostic)];
+    }
+
     // Frames below the count taken at the start exist, and their records never change or move.
     const TResultsFrame* FrameAt(int64_t i) const { return FController.GetFrame(int32_t(i)); }
 
@@ -529,10 +536,8 @@ private:
                 continue;
             const TTraceRule& rule = FRules[k];
             const bool diagnostic = k >= FirstDiagnostic;
-            int& prev = diagnostic ? FDiagnostics[k - FirstDiagnostic].Prev : FValues[k].Prev;
-            TColumnSpan& span = diagnostic ? FDiagnostics[k - FirstDiagnostic].Span : FValues[k].Span;
-            std::vector<QRect>& runs = diagnostic ? FDiagnostics[k - FirstDiagnostic].Runs : FValues[k].Runs;
-            span.AddChain(column, T + prev, ChainOf(rule, prev, extremes), runs);
+            TTraceLine& line = Line(k);
+            line.Span.AddChain(column, T + line.Prev, ChainOf(rule, line.Prev, extremes), line.Runs);
             if (diagnostic) {
                 const TTraceChannel repeated =
                     k == tcLumDiagnostic ? tcLumDiagnosticRepeatedEvent : tcRedDiagnosticRepeatedEvent;
@@ -543,7 +548,7 @@ private:
                     trace.Zigzag(column, column, T + rule.Height(extremes.Min[repeated]));
                 }
             }
-            prev = rule.Height(rule.Value(lastFrame));
+            line.Prev = rule.Height(rule.Value(lastFrame));
         }
     }
 
