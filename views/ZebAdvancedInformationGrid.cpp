@@ -2,6 +2,7 @@
 #include "views/ZebAdvancedInformationGrid.h"
 
 #include "results/controller/ZebController.h"
+#include "results/model/TimeCodeUtils.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 
@@ -45,27 +46,11 @@ constexpr uint8_t StandardZebNGDS = 4;
 // Algorithm 3.0 (major version in the high nibble).
 constexpr uint8_t Algorithm30 = 0x30;
 
-// Frames in five seconds at the mode's nominal rate; empty without a mode.
+// Frames in five seconds at the mode's nominal rate; empty without a mode or for an unknown one.
 std::string FiveSecondsOfFrames(TTimeCodeMode mode)
 {
-    switch (mode) {
-    case TCM_25:
-        return "125";
-    case TCM_2997:
-    case TCM_30:
-        return "150";
-    case TCM_20:
-        return "100";
-    case TCM_24:
-        return "120";
-    case TCM_50:
-        return "250";
-    case TCM_5994:
-    case TCM_60:
-        return "300";
-    default:
-        return "";
-    }
+    return mode == TCM_NONE || mode > TCM_60 ? std::string()
+                                             : std::to_string(5 * TimeCodeFramesPerSecond(mode));
 }
 
 std::string Transitions(int value) { return PascalFormat(rsTransitions.Text(), {std::to_string(value)}); }

@@ -7,6 +7,7 @@
 #include "results/pictures/PictureUtils.h"
 #include "settings/ResourceStrings.h"
 #include "views/PictureDrawing.h"
+#include "views/Rounding.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <exception>
 #include <iterator>
 
@@ -46,9 +46,9 @@ TZebStripLayout TZebStripLayout::Of(int width, int cellWidth, int32_t currentFra
 {
     TZebStripLayout layout;
     layout.CellWidth = cellWidth;
-    layout.CellCount = std::max(0, int(std::lrint(1 + (width - 1) / double(cellWidth))));
+    layout.CellCount = std::max(0, Rnd(1 + (width - 1) / double(cellWidth)));
     layout.FirstX = width - 5 - layout.CellCount * cellWidth;
-    layout.First = int64_t(std::nearbyint(currentFrame - (3 * (width / 4.0) - layout.FirstX) / cellWidth));
+    layout.First = Rnd64(currentFrame - (3 * (width / 4.0) - layout.FirstX) / cellWidth);
     return layout;
 }
 
@@ -135,8 +135,7 @@ void TZebFrameSequenceDisplay::PaintFailureText()
     FCanvas.Font.Bold = true;
     FCanvas.Font.Size = 20;
     const std::string& text = rsFailedToLoadGUIImage;
-    FCanvas.TextOut(int(std::lrint(width() / 2.0 - FCanvas.TextWidth(text) / 2.0)),
-        int(std::lrint(height() / 2.0 - 10)), text);
+    FCanvas.TextOut(Rnd(width() / 2.0 - FCanvas.TextWidth(text) / 2.0), Rnd(height() / 2.0 - 10), text);
 }
 
 void TZebFrameSequenceDisplay::DrawCell(int x, int y, const TResultsFrame* record)
@@ -156,9 +155,7 @@ void TZebFrameSequenceDisplay::DrawCell(int x, int y, const TResultsFrame* recor
     FCanvas.Font.Size = 9;
     FCanvas.Font.Color = clWhite;
     FCanvas.Brush = {clBlack, bsSolid};
-    const uint32_t tc = frame.TimeCode;
-    const std::string timeCode = FormatTimeCodeFields(
-        int32_t(tc >> 24 & 0xFF), int32_t(tc >> 16 & 0xFF), int32_t(tc >> 8 & 0xFF), int32_t(tc & 0xFF));
+    const std::string timeCode = FormatPackedTimeCode(frame.TimeCode);
     FCanvas.TextOut(x + FCell.width() - FCanvas.TextWidth(timeCode) - 5, y + 2, timeCode);
 
     painter.drawImage(x + 10, y + 16, GetThumbnail(frame.FrameNumber));
@@ -220,14 +217,10 @@ bool TZebFrameSequenceDisplay::DrawThumbnail(int32_t frameNumber, QImage& bitmap
         result = FController->GetFrameImage(frameNumber, picture);
         if (result >= 0) {
             TImageHeader converted;
-            const TImageHeader* shown = &picture;
-            if (picture.Format() != pfBGR24) {
-                ConvertImageToRGB24(picture, converted);
-                shown = &converted;
-            }
+            const TImageHeader& shown = AsBGR24(picture, converted);
             // Formats without a converter leave no bytes: the thumbnail stays black.
-            if (shown->Data() && shown->DataSize() >= ImageDataSize(pfBGR24, shown->Width(), shown->Height()))
-                DrawRGB24ToCanvas(shown->Data(), shown->Width(), shown->Height(), canvas, QPoint(0, 0),
+            if (shown.Data() && shown.DataSize() >= ImageDataSize(pfBGR24, shown.Width(), shown.Height()))
+                DrawRGB24ToCanvas(shown.Data(), shown.Width(), shown.Height(), canvas, QPoint(0, 0),
                     QPoint(bitmap.width(), bitmap.height()));
         }
     } catch (const std::exception& error) {
@@ -241,8 +234,8 @@ bool TZebFrameSequenceDisplay::DrawThumbnail(int32_t frameNumber, QImage& bitmap
         canvas.Font.Color = ThumbnailTextColour;
         canvas.Font.Italic = noPicturesFile;
         canvas.Brush.Style = bsClear;
-        canvas.TextOut(int(std::lrint(bitmap.width() / 2.0 - canvas.TextWidth(text) / 2.0)),
-            int(std::lrint(bitmap.height() / 2.0 - 5)), text);
+        canvas.TextOut(
+            Rnd(bitmap.width() / 2.0 - canvas.TextWidth(text) / 2.0), Rnd(bitmap.height() / 2.0 - 5), text);
     }
     // A picture missing from a set that is still growing may be written later: ask again next time.
     return !thrown && (result >= 0 || FController->State() != zebsAnalysing);

@@ -1,17 +1,9 @@
 #include "views/ZebGraphGeometry.h"
 
-#include <cmath>
-
 TZebGraphScale GraphScaleOf(uint8_t analysisAlgorithmVersion)
 {
     return analysisAlgorithmVersion >= 0x30 ? ScaleExpanded : ScaleStandard;
 }
-
-int Rnd(double value) { return int(std::lrint(value)); }
-
-int64_t Rnd64(double value) { return std::llrint(value); }
-
-int Rnd32(float value) { return int(std::lrintf(value)); }
 
 TZebGraphGeometry::TZebGraphGeometry(int width, int height, TZebGraphScale scale)
     : W(width),

@@ -5,6 +5,8 @@
 // even, some in single precision) decides single pixels, so each rule is kept exactly as designed.
 #include <cstdint>
 
+#include "views/Rounding.h"
+
 enum TZebGraphScale {
     ScaleStandard = 1,
     ScaleExpanded = 2
@@ -12,11 +14,6 @@ enum TZebGraphScale {
 
 // Analysis algorithm 3.0 and later plot 0 to 0.5 over the lowest two sevenths.
 TZebGraphScale GraphScaleOf(uint8_t analysisAlgorithmVersion);
-
-// Halves to even, in double and in single precision.
-int Rnd(double value);
-int64_t Rnd64(double value);
-int Rnd32(float value);
 
 struct TZebGraphGeometry {
     static constexpr int L = 32; // left margin

@@ -275,9 +275,7 @@ void TZebGraph::PaintReadout(const TZebGraphGeometry& g)
     if (!frame)
         return;
     TZebCanvas& c = FCanvas;
-    const uint32_t tc = frame->TimeCode;
-    const std::string timeCode = FormatTimeCodeFields(int32_t((tc >> 24) & 0xFF), int32_t((tc >> 16) & 0xFF),
-        int32_t((tc >> 8) & 0xFF), int32_t(tc & 0xFF));
+    const std::string timeCode = FormatPackedTimeCode(frame->TimeCode);
     struct TPart {
         std::string Text;
         TColour Colour;

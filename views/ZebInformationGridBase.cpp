@@ -5,17 +5,15 @@
 #include "results/pictures/PictureUtils.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "views/Rounding.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <exception>
 
 namespace GridLayout {
-
-int Rnd(double value) { return int(std::nearbyint(value)); }
 
 int LabelWidth(int W) { return Rnd(W / 2.0); }
 
@@ -70,19 +68,6 @@ size_t NearestBoundary(const std::string& text, size_t at, bool preferEarlier)
     if (toBefore == toAfter)
         return preferEarlier ? before : after;
     return toBefore < toAfter ? before : after;
-}
-
-// The text of a controller-unit resource string, read through the registry (it is private to that unit).
-const std::string& ControllerUnknownText()
-{
-    static const TResourceString* unknown = [] {
-        for (const TResourceString* text : RegisteredResourceStrings())
-            if (text->Identifier() == "zebcontroller.rsunknown")
-                return text;
-        return static_cast<const TResourceString*>(nullptr);
-    }();
-    static const std::string fallback = "Unknown";
-    return unknown ? unknown->Text() : fallback;
 }
 
 } // namespace
@@ -189,9 +174,7 @@ bool TStatusRows::Update(
     const TResultsFrame* last = controller.GetFrame(count - 1);
     if (!last)
         return false;
-    const uint32_t timeCode = last->TimeCode;
-    Values[3] = FormatTimeCodeFields(int32_t(timeCode >> 24), int32_t(timeCode >> 16 & 0xFF),
-        int32_t(timeCode >> 8 & 0xFF), int32_t(timeCode & 0xFF));
+    Values[3] = FormatPackedTimeCode(last->TimeCode);
     return true;
 }
 
@@ -282,6 +265,6 @@ void TZebInformationGridBase::DrawCell(const TGridCell& cell)
     if (cell.Text.empty())
         return;
     FCanvas.Brush.Style = bsClear;
-    const int x = GridLayout::Rnd(cell.X + (cell.W - FCanvas.TextWidth(cell.Text)) / 2.0);
+    const int x = Rnd(cell.X + (cell.W - FCanvas.TextWidth(cell.Text)) / 2.0);
     FCanvas.TextOut(x, cell.Y + 3, cell.Text);
 }

@@ -46,8 +46,6 @@ inline constexpr int LabelX = 1;
 int LabelWidth(int W);
 int ValueX(int W);
 int ValueWidth(int W);
-// The nearest integer, halves to the even neighbour.
-int Rnd(double value);
 } // namespace GridLayout
 
 // The file-name part of a path (the text after the last '/').

@@ -271,17 +271,12 @@ void TZebLargeImageDisplay::DrawPicture(const TImageHeader& picture)
     const TPicturePoint whole{-1, -1};
     TImageHeader decimated;
     ExtractImageRegions(picture, decimated, whole, whole, whole, whole, whole, whole, steps.X, steps.Y);
-    const TImageHeader* shown = &decimated;
     TImageHeader converted;
-    if (decimated.Format() != pfBGR24) {
-        ConvertImageToRGB24(decimated, converted);
-        shown = &converted;
-    }
-    if (shown->Format() != pfBGR24 ||
-        shown->DataSize() < ImageDataSize(pfBGR24, shown->Width(), shown->Height()))
+    const TImageHeader& shown = AsBGR24(decimated, converted);
+    if (shown.Format() != pfBGR24 || shown.DataSize() < ImageDataSize(pfBGR24, shown.Width(), shown.Height()))
         return;
     // The client rectangle's corners: the stretched picture covers the whole buffer.
-    DrawRGB24ToCanvas(shown->Data(), shown->Width(), shown->Height(), FCanvas, QPoint(0, 0), QPoint(w, h));
+    DrawRGB24ToCanvas(shown.Data(), shown.Width(), shown.Height(), FCanvas, QPoint(0, 0), QPoint(w, h));
 }
 
 void TZebLargeImageDisplay::DrawLetterbox(TAnalysisArea area)

@@ -45,11 +45,10 @@ int TimeCodeFontSize(int canvasHeight, const std::function<int(int size)>& heigh
 
 std::string TimeCodeCaption(uint32_t timeCode)
 {
-    const int frames = timeCode & 0xFF, seconds = (timeCode >> 8) & 0xFF;
-    const int minutes = (timeCode >> 16) & 0xFF, hours = (timeCode >> 24) & 0xFF;
+    const uint32_t hours = timeCode >> 24 & 0xFF, minutes = timeCode >> 16 & 0xFF;
     if (hours == 255 && minutes == 255)
         return {};
-    return FormatTimeCodeFields(hours, minutes, seconds, frames);
+    return FormatPackedTimeCode(timeCode);
 }
 
 TColour MaskFrameColour(TZebMask kind)

@@ -3,6 +3,7 @@
 
 #include "results/controller/ZebController.h"
 #include "settings/ResourceStrings.h"
+#include "views/Rounding.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ void TZebOverallInformationGrid::Clear() { FControllers.clear(); }
 
 int TZebOverallInformationGrid::ColumnStep(int W, int n)
 {
-    return n < 2 ? GridLayout::Rnd(W / 6.0) : GridLayout::Rnd(W / (2.0 * n) - n);
+    return n < 2 ? Rnd(W / 6.0) : Rnd(W / (2.0 * n) - n);
 }
 
 void TZebOverallInformationGrid::ResetTexts()
@@ -168,7 +169,7 @@ void TZebOverallInformationGrid::BuildCells()
         if (n > 1)
             AddCell(x + C, y, C - 2, texts[1], ValueColour);
         if (n > 2)
-            AddCell(x + 2 * C, y, GridLayout::Rnd(W - W / 2.0 - 2 * C - 5), texts[2], ValueColour);
+            AddCell(x + 2 * C, y, Rnd(W - W / 2.0 - 2 * C - 5), texts[2], ValueColour);
         AddLabelCell(row, FLabels[row], LabelColour);
     }
 }

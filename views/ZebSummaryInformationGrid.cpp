@@ -3,6 +3,7 @@
 
 #include "results/controller/ZebController.h"
 #include "settings/ResourceStrings.h"
+#include "views/Rounding.h"
 
 namespace {
 
@@ -150,15 +151,14 @@ void TZebSummaryInformationGrid::BuildCells()
         const TColour fill = row == 6 && FController ? FRows.VerdictFill(*FController) : ValueColour;
         AddValueCell(row, FRows.Values[row], fill);
     }
-    const int C = GridLayout::Rnd(W / 6.0);
+    const int C = Rnd(W / 6.0);
     const int x = GridLayout::ValueX(W);
     for (int row = 7; row <= 10; ++row) {
         if (diagnostics) {
             const auto& texts = FBandTexts[row - 7];
             AddCell(x, GridLayout::RowY(row), C - 2, texts[0], ValueColour);
             AddCell(x + C, GridLayout::RowY(row), C - 2, texts[1], ValueColour);
-            AddCell(x + 2 * C, GridLayout::RowY(row), GridLayout::Rnd(W - W / 2.0 - 2 * C - 5), texts[2],
-                ValueColour);
+            AddCell(x + 2 * C, GridLayout::RowY(row), Rnd(W - W / 2.0 - 2 * C - 5), texts[2], ValueColour);
         } else {
             AddValueCell(row, FResultTexts[row - 7], ValueColour);
         }

@@ -37,6 +37,8 @@ const TResourceString* const SourceTypeNames[] = {
 
 } // namespace
 
+const std::string& ControllerUnknownText() { return rsUnknown.Text(); }
+
 TZebController::TZebController(std::string FileName, int32_t Tag, TMonotonicClock Clock)
     : FClock(std::move(Clock)),
       FResults(std::make_unique<TResults>()),

@@ -46,6 +46,10 @@ class TPredictiveMaskGrid;
 // never ends (or prolongs) an analysis. Tests hand in a clock they move themselves.
 using TMonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
+// The controller's "Unknown" text in the language in use, for views that show an unknown value the
+// way the controller does.
+const std::string& ControllerUnknownText();
+
 class TZebController {
 public:
     // Seconds without new frames after which a growing file counts as finished.

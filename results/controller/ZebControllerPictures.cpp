@@ -42,14 +42,10 @@ int32_t CachedMask(TzebFileSource* source, TZebImageCache& cache, int32_t frame,
     // The overlay reads masks as three bytes a pixel; a format without a converter has no levels to show.
     // A mask already in that format goes into the cache as read.
     TImageHeader converted;
-    const TImageHeader* rgb = &fetched;
-    if (fetched.Format() != pfBGR24) {
-        ConvertImageToRGB24(fetched, converted);
-        rgb = &converted;
-    }
-    if (!rgb->Data())
+    const TImageHeader& rgb = AsBGR24(fetched, converted);
+    if (!rgb.Data())
         return -1;
-    mask = &cache.Add(frame, *rgb).FImage;
+    mask = &cache.Add(frame, rgb).FImage;
     return 0;
 }
 

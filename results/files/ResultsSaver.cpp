@@ -319,12 +319,9 @@ bool TResultsSaver::PrepareEntry(
         Entry.Size = uint32_t(std::min<int64_t>(Image.DataSize(), UINT32_MAX));
         TImageHeader converted;
         const bool jpeg = FCompression == 2 && !Mask;
-        if (jpeg && format != pfBGR24) {
-            // JPEG takes three bytes per pixel: other formats are converted first.
-            ConvertImageToRGB24(Image, converted);
-        }
-        if (jpeg && (format == pfBGR24 || converted.Format() == pfBGR24)) {
-            const TImageHeader& source = format == pfBGR24 ? Image : converted;
+        // JPEG takes three bytes per pixel: other formats are converted first.
+        const TImageHeader& source = jpeg ? AsBGR24(Image, converted) : Image;
+        if (jpeg && source.Format() == pfBGR24) {
             FJpeg.Compress(source.Data(), Entry.Storage, source.Width(), source.Height());
             // A stream longer than the raw data (tiny pictures) is not kept: the raw data is stored.
             if (Entry.Storage.size() < Entry.Size) {

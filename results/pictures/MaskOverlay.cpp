@@ -171,11 +171,9 @@ namespace {
 
 void EnsureBGR24(TImageHeader& picture)
 {
-    if (picture.Format() == pfBGR24)
-        return;
     TImageHeader converted;
-    ConvertImageToRGB24(picture, converted);
-    picture.Assign(&converted);
+    if (&AsBGR24(picture, converted) == &converted)
+        picture.Assign(&converted);
 }
 
 // Bytes blue, green, red of a level's colour: black, green, yellow, orange, red, magenta.
@@ -211,14 +209,10 @@ void BlendMaskOverPicture(
 {
     EnsureBGR24(Picture);
     TImageHeader convertedMask;
-    const TImageHeader* mask = &Mask;
-    if (Mask.Format() != pfBGR24) {
-        ConvertImageToRGB24(Mask, convertedMask);
-        mask = &convertedMask;
-    }
+    const TImageHeader& mask = AsBGR24(Mask, convertedMask);
     const int64_t pw = Picture.Width(), ph = Picture.Height();
-    const int64_t mw = mask->Width(), mh = mask->Height();
-    if (!Picture.Data() || !mask->Data() || pw <= 0 || ph <= 0 || mw <= 0 || mh <= 0)
+    const int64_t mw = mask.Width(), mh = mask.Height();
+    if (!Picture.Data() || !mask.Data() || pw <= 0 || ph <= 0 || mw <= 0 || mh <= 0)
         return;
     // Older analyses of standard 3 made their predictive spatial masks at half the picture's scale.
     const int64_t halving = Version < 0x30 && Standard == 3 && Kind == zebmtPredSpatialMask ? 2 : 1;
@@ -226,7 +220,7 @@ void BlendMaskOverPicture(
     for (int64_t x = 0; x < pw; ++x)
         maskColumn[size_t(x)] = size_t(x * mw / (pw * halving)) * 3;
     for (int64_t y = 0; y < ph; ++y) {
-        const uint8_t* maskRow = mask->Data() + size_t(y * mh / (ph * halving)) * size_t(mw) * 3;
+        const uint8_t* maskRow = mask.Data() + size_t(y * mh / (ph * halving)) * size_t(mw) * 3;
         uint8_t* pixel = Picture.Data() + size_t(y) * size_t(pw) * 3;
         for (int64_t x = 0; x < pw; ++x, pixel += 3) {
             const int32_t grey =

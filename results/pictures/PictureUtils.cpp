@@ -29,6 +29,14 @@ void ConvertImageToRGB24(const TImageHeader& Src, TImageHeader& Dest)
     }
 }
 
+const TImageHeader& AsBGR24(const TImageHeader& Src, TImageHeader& Scratch)
+{
+    if (Src.Format() == pfBGR24)
+        return Src;
+    ConvertImageToRGB24(Src, Scratch);
+    return Scratch;
+}
+
 namespace {
 
 // The sampling of one crop: the region and its steps.
@@ -205,35 +213,11 @@ uint16_t V210PixelAt(const uint8_t* Row, int32_t I)
         return uint32_t(group[4 * k]) | uint32_t(group[4 * k + 1]) << 8 | uint32_t(group[4 * k + 2]) << 16 |
             uint32_t(group[4 * k + 3]) << 24;
     };
-    // The top 8 of the 10-bit sample at bit 0, 10 or 20 of a word.
-    auto sample = [&word](int k, int shift) { return uint16_t((word(k) >> (shift + 2)) & 0xFF); };
-    uint16_t chroma = 0, luma = 0;
-    switch (I % 6) {
-    case 0:
-        chroma = sample(0, 0);
-        luma = sample(0, 10);
-        break;
-    case 1:
-        chroma = sample(0, 20);
-        luma = sample(1, 0);
-        break;
-    case 2:
-        chroma = sample(1, 10);
-        luma = sample(1, 20);
-        break;
-    case 3:
-        chroma = sample(2, 0);
-        luma = sample(2, 10);
-        break;
-    case 4:
-        chroma = sample(2, 20);
-        luma = sample(3, 0);
-        break;
-    default:
-        chroma = sample(3, 10);
-        luma = sample(3, 20);
-        break;
-    }
+    // The group's twelve 10-bit samples, three to a word at bits 0, 10 and 20, alternate chroma and
+    // luma: pixel k of the group has samples 2k and 2k + 1. Each gives its top 8 bits.
+    auto sample = [&word](int n) { return uint16_t((word(n / 3) >> ((n % 3) * 10 + 2)) & 0xFF); };
+    const int k = I % 6;
+    const uint16_t chroma = sample(2 * k), luma = sample(2 * k + 1);
     return uint16_t(chroma | luma << 8);
 }
 
@@ -347,4 +331,10 @@ std::string FormatTimeCodeFields(int32_t A, int32_t B, int32_t C, int32_t D)
         return text;
     };
     return field(A) + ":" + field(B) + ":" + field(C) + ":" + field(D);
+}
+
+std::string FormatPackedTimeCode(uint32_t TimeCode)
+{
+    return FormatTimeCodeFields(int32_t(TimeCode >> 24 & 0xFF), int32_t(TimeCode >> 16 & 0xFF),
+        int32_t(TimeCode >> 8 & 0xFF), int32_t(TimeCode & 0xFF));
 }

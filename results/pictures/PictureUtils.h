@@ -18,6 +18,9 @@ struct TPicturePoint {
 // Brings Src to pfBGR24 in Dest. Formats without a converter (pfNone, pfY8, pfV210 and unknown codes)
 // leave Dest as it was, so an empty Dest stays empty and nothing is drawn from it.
 void ConvertImageToRGB24(const TImageHeader& Src, TImageHeader& Dest);
+// Src when it already is pfBGR24 (no copy), else Scratch after ConvertImageToRGB24 into it; Scratch
+// must outlive the result. A fresh Scratch stays empty for a format without a converter.
+const TImageHeader& AsBGR24(const TImageHeader& Src, TImageHeader& Scratch);
 
 // Fills the empty Dest with the analysed region(s) of Src, decimated by about StepX x StepY. Region 1
 // with a negative margin is the whole picture; regions 2 and 3 with a negative margin, or with all four
@@ -50,3 +53,5 @@ void CopyImageCentred(const TImageHeader& Src, TImageHeader& Dest, int32_t Targe
 std::string FormatTenths(int32_t Value);
 // The four values, each at least two digits, joined by colons: 1, 2, 3, 4 gives "01:02:03:04".
 std::string FormatTimeCodeFields(int32_t A, int32_t B, int32_t C, int32_t D);
+// A packed timecode (hh << 24 | mm << 16 | ss << 8 | ff) as "hh:mm:ss:ff".
+std::string FormatPackedTimeCode(uint32_t TimeCode);

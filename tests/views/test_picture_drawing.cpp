@@ -16,20 +16,12 @@ namespace {
 constexpr TColour White = MakeColour(255, 255, 255);
 
 // 2 x 2 pixels, bytes blue, green, red: red, green / blue, grey.
+// clang-format off
 const std::vector<uint8_t> TwoByTwo = {
-    0,
-    0,
-    200,
-    0,
-    200,
-    0,
-    200,
-    0,
-    0,
-    90,
-    90,
-    90,
+    0, 0, 200,   0, 200, 0,
+    200, 0, 0,   90, 90, 90,
 };
+// clang-format on
 
 QImage Draw(const uint8_t* data, int width, int height, QPoint topLeft, QPoint bottomRight)
 {

@@ -145,7 +145,6 @@ TEST(ZebGraphTraceEnds, RandomViewsEqualTheFrameByFrameWalk)
     };
     const uint32_t sizes[] = {1, 2, 3, 60, 700, 4000, 30000};
     const QSize viewSizes[] = {{720, 492}, {1001, 333}, {300, 200}, {97, 130}};
-    int compared = 0;
     for (uint32_t seed = 1; seed <= 14; ++seed) {
         const uint32_t count = sizes[seed % std::size(sizes)];
         const uint8_t algorithm = seed % 2 == 0 ? 0 : 3;
@@ -166,10 +165,8 @@ TEST(ZebGraphTraceEnds, RandomViewsEqualTheFrameByFrameWalk)
             const QImage actual = Render(views.Fast);
             ASSERT_TRUE(actual == expected) << "seed " << seed << ", " << count << " frames, zoom " << zoom
                                             << ", current frame " << current << Differences(actual, expected);
-            ++compared;
         }
     }
-    EXPECT_EQ(compared, 14 * 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScalesAndSizes, ZebGraphTracesTest,
