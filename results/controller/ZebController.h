@@ -201,7 +201,7 @@ public:
 
     // --- Frame pictures and mask overlays (ZebControllerPictures.cpp) ---
     // The frame's picture as read (any pixel format), from the cache or the pictures file: 0, or the
-    // reader's -1 (no entry or a failure) / -2 (no pictures file); -1 without a reader.
+    // reader's -1 (no entry or a failure) / -2 (no pictures file).
     int32_t GetFrameImage(int32_t Frame, TImageHeader& Image);
     // The picture with the OverlayMask overlay, as pfBGR24 of the same size. A non-zero result is that of
     // the picture or of the frame's mask (-2: no mask file); on a mask failure Image keeps the plain

@@ -25,18 +25,16 @@ int16_t TraceOfKind(const TResultsFrame& frame, TZebMask kind)
 }
 
 // The frame's mask as pfBGR24 in the mask cache, read (and converted) on a miss; Mask points at the
-// cached entry, valid until the cache next changes. -1 without a reader or for a mask no converter can
-// bring to pfBGR24, else the reader's result.
-int32_t CachedMask(TzebFileSource* source, TZebImageCache& cache, int32_t frame, const TImageHeader*& mask)
+// cached entry, valid until the cache next changes. -1 for a mask no converter can bring to pfBGR24,
+// else the reader's result.
+int32_t CachedMask(TzebFileSource& source, TZebImageCache& cache, int32_t frame, const TImageHeader*& mask)
 {
-    if (!source)
-        return -1;
     if (const TZebCachedImage* cached = cache.Find(frame)) {
         mask = &cached->FImage;
         return 0;
     }
     TImageHeader fetched;
-    const int32_t result = source->GetMask(frame, fetched);
+    const int32_t result = source.GetMask(frame, fetched);
     if (result != 0)
         return result;
     // The overlay reads masks as three bytes a pixel; a format without a converter has no levels to show.
@@ -53,8 +51,6 @@ int32_t CachedMask(TzebFileSource* source, TZebImageCache& cache, int32_t frame,
 
 int32_t TZebController::GetFrameImage(int32_t Frame, TImageHeader& Image)
 {
-    if (!FFileSource)
-        return -1;
     if (const TZebCachedImage* cached = FImageCache.Find(Frame)) {
         Image.Assign(&cached->FImage);
         return 0;
@@ -69,7 +65,7 @@ int32_t TZebController::GetFrameImage(int32_t Frame, TImageHeader& Image)
 int32_t TZebController::GetFrameMask(int32_t Frame, TImageHeader& Mask)
 {
     const TImageHeader* cached = nullptr;
-    const int32_t result = CachedMask(FFileSource.get(), FMaskCache, Frame, cached);
+    const int32_t result = CachedMask(*FFileSource, FMaskCache, Frame, cached);
     if (result == 0)
         Mask.Assign(cached);
     return result;
@@ -88,7 +84,7 @@ void TZebController::GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredict
         confirmed.push_back(TraceOfKind(*record, Kind) > PredictiveMaskThreshold);
         // Only read: the cached mask itself is accumulated, without a copy.
         const TImageHeader* mask = nullptr;
-        if (CachedMask(FFileSource.get(), FMaskCache, Frame + k, mask) == 0)
+        if (CachedMask(*FFileSource, FMaskCache, Frame + k, mask) == 0)
             Grid.Accumulate(*mask, Kind);
     }
     // A spatial pattern must be confirmed within the first half second (inclusive), the others anywhere.
