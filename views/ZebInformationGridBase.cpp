@@ -257,6 +257,24 @@ void TZebInformationGridBase::AddValueCell(int row, const std::string& text, TCo
     AddCell(GridLayout::ValueX(width()), GridLayout::RowY(row), GridLayout::ValueWidth(width()), text, fill);
 }
 
+void TZebInformationGridBase::AddStatusRowCells(const std::array<std::string, 12>& labels,
+    const TStatusRows& rows, const TZebController* controller, TColour labelFill, TColour valueFill)
+{
+    for (int row = 0; row <= 6; ++row) {
+        AddLabelCell(row, labels[size_t(row)], labelFill);
+        AddValueCell(row, rows.Values[size_t(row)],
+            row == 6 && controller ? rows.VerdictFill(*controller) : valueFill);
+    }
+}
+
+void TZebInformationGridBase::AddValueColumns(
+    int row, int step, std::span<const std::string> texts, TColour fill)
+{
+    const int W = width(), x = GridLayout::ValueX(W), y = GridLayout::RowY(row);
+    for (size_t k = 0; k < texts.size(); ++k)
+        AddCell(x + int(k) * step, y, k < 2 ? step - 2 : Rnd(W - W / 2.0 - 2 * step - 5), texts[k], fill);
+}
+
 void TZebInformationGridBase::DrawCell(const TGridCell& cell)
 {
     FCanvas.Pen.Color = GridOutlineColour;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,13 @@ protected:
     void AddCell(int x, int y, int w, const std::string& text, TColour fill);
     void AddLabelCell(int row, const std::string& text, TColour fill);
     void AddValueCell(int row, const std::string& text, TColour fill);
+    // Rows 0-6: each status row's label and value; the verdict row is filled by its verdict for the
+    // controller, when there is one.
+    void AddStatusRowCells(const std::array<std::string, 12>& labels, const TStatusRows& rows,
+        const TZebController* controller, TColour labelFill, TColour valueFill);
+    // The value side of `row` as columns `step` apart, one per text; a third column reaches the grid's
+    // right margin.
+    void AddValueColumns(int row, int step, std::span<const std::string> texts, TColour fill);
 
     TZebCanvas FCanvas;
     std::vector<TGridCell> FCells;

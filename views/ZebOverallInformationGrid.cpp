@@ -153,23 +153,13 @@ void TZebOverallInformationGrid::BuildCells()
     UpdateTexts();
     const TZebController* first = FControllers[0];
     const int W = width();
-    for (int row = 0; row <= 6; ++row) {
-        AddLabelCell(row, FLabels[row], LabelColour);
-        const TColour fill = row == 6 && first ? FRows.VerdictFill(*first) : ValueColour;
-        AddValueCell(row, FRows.Values[row], fill);
-    }
+    AddStatusRowCells(FLabels, FRows, first, LabelColour, ValueColour);
     if (!first)
         return;
     const int C = ColumnStep(W, n);
-    const int x = GridLayout::ValueX(W);
     for (int row = 7; row <= 11; ++row) {
-        const auto& texts = FStreamTexts[row - 7];
-        const int y = GridLayout::RowY(row);
-        AddCell(x, y, C - 2, texts[0], ValueColour);
-        if (n > 1)
-            AddCell(x + C, y, C - 2, texts[1], ValueColour);
-        if (n > 2)
-            AddCell(x + 2 * C, y, Rnd(W - W / 2.0 - 2 * C - 5), texts[2], ValueColour);
+        AddValueColumns(row, C,
+            std::span(FStreamTexts[size_t(row - 7)]).first(size_t(std::min(n, MaxStreams))), ValueColour);
         AddLabelCell(row, FLabels[row], LabelColour);
     }
 }

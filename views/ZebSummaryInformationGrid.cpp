@@ -146,19 +146,11 @@ void TZebSummaryInformationGrid::BuildCells()
     const bool diagnostics = FController && FController->CautionsEnabled();
     FLabels[7] = diagnostics ? rsDiagnostics.Text() : rsResults.Text();
 
-    for (int row = 0; row <= 6; ++row) {
-        AddLabelCell(row, FLabels[row], LabelColour);
-        const TColour fill = row == 6 && FController ? FRows.VerdictFill(*FController) : ValueColour;
-        AddValueCell(row, FRows.Values[row], fill);
-    }
+    AddStatusRowCells(FLabels, FRows, FController, LabelColour, ValueColour);
     const int C = Rnd(W / 6.0);
-    const int x = GridLayout::ValueX(W);
     for (int row = 7; row <= 10; ++row) {
         if (diagnostics) {
-            const auto& texts = FBandTexts[row - 7];
-            AddCell(x, GridLayout::RowY(row), C - 2, texts[0], ValueColour);
-            AddCell(x + C, GridLayout::RowY(row), C - 2, texts[1], ValueColour);
-            AddCell(x + 2 * C, GridLayout::RowY(row), Rnd(W - W / 2.0 - 2 * C - 5), texts[2], ValueColour);
+            AddValueColumns(row, C, FBandTexts[size_t(row - 7)], ValueColour);
         } else {
             AddValueCell(row, FResultTexts[row - 7], ValueColour);
         }
