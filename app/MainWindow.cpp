@@ -3,6 +3,7 @@
 
 #include "app/AppVersion.h"
 #include "app/MainTexts.h"
+#include "app/QtText.h"
 #include "app/Toaster.h"
 #include "app/forms/FormAnchors.h"
 #include "app/rules/MainCommandTable.h"
@@ -43,8 +44,6 @@
 static void InitialiseResources() { Q_INIT_RESOURCE(app); }
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The form layout's client area; the window is this plus the menu bar.
 constexpr QSize DesignClientSize{1122, 671};

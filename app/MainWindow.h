@@ -55,16 +55,6 @@ class TZebOverallInformationGrid;
 class TZebScrollBar;
 class TZebSummaryInformationGrid;
 
-// Hands a view its borrowed controller through SetController, or its Controller field where the view
-// still has one.
-template <typename TView> void GiveController(TView* View, TZebController* Controller)
-{
-    if constexpr (requires { View->SetController(Controller); })
-        View->SetController(Controller);
-    else
-        View->Controller = Controller;
-}
-
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -302,6 +292,8 @@ private:
     void OpenByExtension(const std::string& Name, TOpenAction Action, int Tab);
     // Fills the overall grid with the loaded streams of a set opened into several tabs.
     void FillOverallGrid();
+    // Shows the Complete Summary page (filled, first page captioned for its tab) or hides it empty.
+    void ShowOverallSheet(bool Shown);
     // Gives the views and the overall grid nothing before a controller is freed.
     void DetachViews();
     void FreeController(int Tab);

@@ -75,7 +75,6 @@ void TfrmMain::mitmAboutClick()
         this, [this](const std::string& Credits) { FPrompter->InformationBox(rsApplicationTitle, Credits); });
     // Pending paints and the like, but no input that could start another command meanwhile.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    dialog.Prepare();
     FPrompter->ExecDialog(dialog);
 }
 

@@ -132,7 +132,8 @@ void TfrmMain::OpenResultsFile(const std::string& FileName)
     // The header alone decides how many tabs the set fills. The reader borrows the result set, so it
     // is declared after it and goes first.
     auto results = std::make_unique<TResults>();
-    auto source = std::make_unique<TzebFileSource>(ChangeFileExtension(FileName, ".vxr"), results.get());
+    auto source = std::make_unique<TzebFileSource>(
+        ChangeFileExtension(FileName, std::string(ResultsExtension)), results.get());
     if (!source->Open()) {
         ShowError(rsErrorReadingResultsFile);
         return;
@@ -140,23 +141,17 @@ void TfrmMain::OpenResultsFile(const std::string& FileName)
     const TTestType testType = source->Header().TestType;
     const int count = ResultsFileCount(testType);
     CloseCurrentResults(false);
-    const int overallIndex = GridPageControl->indexOf(OverallSheet);
     if (count > 1) {
         for (int i = 0; i < std::min(count, TabCount) && !FCloseRequested; ++i) {
             const std::string name = ResultsFileName(FileName, ResultsFileSuffix(testType, i), testType);
             if (FileExists(name))
                 LoadResultsIntoTab(name, i);
         }
-        FOverallGrid->Clear();
-        GridPageControl->setTabVisible(overallIndex, true);
-        GridPageControl->setTabText(0, QString::fromStdString(rsTabSummary));
-        FillOverallGrid();
+        ShowOverallSheet(true);
         ShowResultTabs();
     } else {
         HideResultTabs();
-        GridPageControl->setTabVisible(overallIndex, false);
-        FOverallGrid->Clear();
-        GridPageControl->setTabText(0, QString::fromStdString(rsAnalysisSummary));
+        ShowOverallSheet(false);
         LoadResultsIntoTab(FileName, 0);
     }
 }
@@ -169,6 +164,15 @@ void TfrmMain::FillOverallGrid()
     for (int i = 0; i < streams; ++i)
         if (FControllers[i])
             FOverallGrid->AddController(FControllers[i].get());
+}
+
+void TfrmMain::ShowOverallSheet(bool Shown)
+{
+    FOverallGrid->Clear();
+    GridPageControl->setTabVisible(GridPageControl->indexOf(OverallSheet), Shown);
+    GridPageControl->setTabText(0, QString::fromStdString(Shown ? rsTabSummary : rsAnalysisSummary));
+    if (Shown)
+        FillOverallGrid();
 }
 
 void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
@@ -193,12 +197,10 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
     FreeController(Tab);
     try {
         SetMaskMenuEnabled(false);
-        ProgressBar1->setValue(ProgressBar1->minimum());
         FControllers[Tab] = std::make_unique<TZebController>(FileName, Tab, FClock);
         TZebController& controller = *FControllers[Tab];
         controller.SetOnProgress([this](double Pos, bool& Cancelled) { LoadProgress(Pos, Cancelled); });
         if (!controller.Open()) {
-            ProgressBar1->hide();
             FControllers[Tab].reset();
             throw EReadError(rsErrorReadingResultsFile);
         }
@@ -272,22 +274,16 @@ void TfrmMain::tmrOpenFileTimer()
 {
     tmrOpenFile->stop();
     const std::vector<std::string> lines = SplitHandOffList(GetOpenResultFileNames(), TabCount);
-    const int overallIndex = GridPageControl->indexOf(OverallSheet);
     if (lines.size() == 1) {
         OpenResultsFile(lines.front());
-        GridPageControl->setTabVisible(overallIndex, false);
-        FOverallGrid->Clear();
-        GridPageControl->setTabText(0, QString::fromStdString(rsAnalysisSummary));
+        ShowOverallSheet(false);
     } else if (lines.size() > 1) {
         TLoadGuard loading(*this);
         for (int i = 0; i < static_cast<int>(lines.size()); ++i)
             if (!lines[i].empty())
                 OpenByExtension(lines[i], TOpenAction::LoadIntoTab, i);
         ShowResultTabs();
-        FOverallGrid->Clear();
-        GridPageControl->setTabVisible(overallIndex, true);
-        GridPageControl->setTabText(0, QString::fromStdString(rsTabSummary));
-        FillOverallGrid();
+        ShowOverallSheet(true);
     }
 }
 
@@ -367,7 +363,6 @@ void TfrmMain::CloseAnalysisSet(bool Confirm)
         FControllers[i].reset();
         ResetTab(i, std::to_string(i + 1) + ".");
     }
-    FOverallGrid->Clear();
     {
         const QSignalBlocker quiet(tabcResults);
         while (tabcResults->count() > 1)

@@ -44,8 +44,8 @@ void TfrmMain::UpdateDisplay()
     if (FClosed)
         return;
     TZebController* current = CurrentController();
-    GiveController(FSummaryGrid, current);
-    GiveController(FAdvancedGrid, current);
+    FSummaryGrid->SetController(current);
+    FAdvancedGrid->SetController(current);
     switch (GridPageControl->currentIndex()) {
     case 0:
         FSummaryGrid->update();
@@ -109,17 +109,17 @@ void TfrmMain::UpdateDisplay()
         MenuItem("mitmClipInformation")->setEnabled(false);
         SetMaskMenuEnabled(false);
     }
-    GiveController(FLargeImage, current);
+    FLargeImage->SetController(current);
     FLargeImage->update();
     const TTabViewState& view = FViewStates[CurrentTab()];
-    GiveController(FGraph, current);
+    FGraph->SetController(current);
     FGraph->SetZoom(view.Zoom);
     FGraph->ShowDiagnostics = view.ShowDiagnostics;
     if (!FReplay.OneSecond())
         FGraph->update();
-    GiveController(FScrollBar, current);
+    FScrollBar->SetController(current);
     FScrollBar->update();
-    GiveController(FFrameSequence, current);
+    FFrameSequence->SetController(current);
     FFrameSequence->update();
     UpdateStatusBar();
     SetEnabledIfDifferent(MenuItem("mitmSaveSelection"), savingAllowed);

@@ -1,18 +1,14 @@
 // The real prompter over Qt's dialogs, message boxes and desktop services.
 #include "app/Prompter.h"
 
+#include "app/QtText.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-} // namespace
 
 std::string QtFileFilter(const std::string& PascalFilter)
 {

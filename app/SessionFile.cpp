@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "app/MainWindow.h"
+#include "app/QtText.h"
 #include "app/SessionFileKeys.h"
 #include "results/files/File64.h"
 #include "results/model/Errors.h"
@@ -22,8 +23,6 @@ constexpr const char* RootElement = "kzebviewer-session";
 constexpr const char* PropertyElement = "property";
 // A complete session is a few kilobytes; anything far larger is not one of ours.
 constexpr qint64 MaximumFileSize = 1 << 20;
-
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 } // namespace
 

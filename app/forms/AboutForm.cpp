@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/AppVersion.h"
+#include "app/forms/FormKeyPress.h"
 #include "settings/ResourceStrings.h"
 
 namespace {
@@ -109,15 +110,9 @@ void TAboutForm::FormKeyDown(int Key)
     }
 }
 
-// A key event travels from the focused widget up to its window and passes the application's filter at
-// every step: it is taken once, where it starts.
 bool TAboutForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
-        return false;
-    auto* target = static_cast<QWidget*>(Watched);
-    QWidget* start = focusWidget() ? focusWidget() : this;
-    if (target->window() == this && target == start)
-        FormKeyDown(static_cast<QKeyEvent*>(Event)->key());
+    if (const QKeyEvent* key = KeyPressWhereItStarts(this, Watched, Event))
+        FormKeyDown(key->key());
     return false;
 }

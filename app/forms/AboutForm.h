@@ -17,9 +17,6 @@ public:
     // ShowCredits shows the credits message (the main window's prompter in the program).
     TAboutForm(QWidget* Owner, std::function<void(const std::string& Text)> ShowCredits);
 
-    // A hook between creation and showing; nothing to prepare.
-    void Prepare() { }
-
     // One fade step: the opacity in 0..255 grows by 7 up to 255, and the step after that stops the timer.
     void tmrBlendTimer();
     // The key sequence; the key is never consumed.

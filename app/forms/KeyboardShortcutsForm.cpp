@@ -12,7 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
 #include "app/SessionFileKeys.h"
+#include "app/forms/FormKeyPress.h"
 #include "app/rules/KeyCodes.h"
 #include "settings/ResourceStrings.h"
 
@@ -24,8 +26,6 @@ TResourceString rsCurrent{"customisekeyboardshortcuts.lblcurrent.caption", "Curr
 TResourceString rsRemap{"customisekeyboardshortcuts.btnremap.caption", "Capture Key"};
 TResourceString rsOk{"customisekeyboardshortcuts.btnok.caption", "OK"};
 TResourceString rsEnterShortcut{"customisekeyboardshortcuts.rsentershortcut", "(Enter shortcut)"};
-
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 QLabel* BoldLabel(QWidget* Parent)
 {
@@ -82,8 +82,6 @@ TfrmKeyboardShortcuts::TfrmKeyboardShortcuts(QWidget* Owner)
 }
 
 TfrmKeyboardShortcuts::~TfrmKeyboardShortcuts() { qApp->removeEventFilter(this); }
-
-QString TfrmKeyboardShortcuts::ShortCutText(uint16_t ShortCut) { return ::ShortCutText(ShortCut); }
 
 void TfrmKeyboardShortcuts::showEvent(QShowEvent* Event)
 {
@@ -159,16 +157,8 @@ bool TfrmKeyboardShortcuts::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TfrmKeyboardShortcuts::btnOKClick() { accept(); }
 
-// A key event passes the application's filter at the component it is sent to and again at each parent
-// it travels up to: it is looked at once, where it starts.
 bool TfrmKeyboardShortcuts::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
-        return false;
-    auto* target = static_cast<QWidget*>(Watched);
-    QWidget* start = focusWidget() ? focusWidget() : this;
-    if (target->window() != this || target != start)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(Event);
-    return FormKeyDown(key->key(), key->modifiers());
+    const QKeyEvent* key = KeyPressWhereItStarts(this, Watched, Event);
+    return key && FormKeyDown(key->key(), key->modifiers());
 }

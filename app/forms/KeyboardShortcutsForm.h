@@ -22,8 +22,6 @@ public:
 
     // The menu whose items are edited (borrowed; it outlives the dialog).
     void SetMenu(QMenuBar* Menu) { FMenu = Menu; }
-    // The toolkit's text for a shortcut code.
-    static QString ShortCutText(uint16_t ShortCut);
 
     // One root node for every visible top-level item of the menu.
     void FillMenuTree();

@@ -21,6 +21,7 @@
 #include "app/MainTexts.h"
 #include "app/MainWindow.h"
 #include "app/Prompter.h"
+#include "app/QtText.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 
@@ -53,8 +54,6 @@ TResourceString rsSaveAsButton{"saveresults.btnsaveas.caption", "Save As..."};
 
 constexpr int ClientWidth = 615, ClientHeight = 184;
 constexpr int SaveLoopIntervalMs = 20;
-
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 // The whole-number value of an edit; Default when it holds none (empty, too large, negative).
 int32_t EditValue(const QLineEdit* Edit, int32_t Default)

@@ -16,7 +16,8 @@ inline constexpr uint16_t scAlt = 32768;
 namespace VirtualKey {
 inline constexpr uint8_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27;
 inline constexpr uint8_t Space = 32, Prior = 33, Next = 34, Left = 37, Right = 39, Delete = 46;
-inline constexpr uint8_t LWin = 91, RWin = 92, Numpad0 = 96, F1 = 112;
+inline constexpr uint8_t LWin = 91, RWin = 92, Numpad0 = 96, F1 = 112, F2 = 113, F4 = 115, F5 = 116,
+                         F12 = 123;
 } // namespace VirtualKey
 
 // The toolkit's key values (Qt::Key) the rules need; the Qt side checks them against Qt's own header.

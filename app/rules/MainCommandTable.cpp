@@ -1,13 +1,15 @@
 // The main window's menu tree, its captions (registered for translation with the Main unit) and keys.
 #include "app/rules/MainCommandTable.h"
 
+#include "app/rules/KeyCodes.h"
+
 #include <array>
 
 namespace {
 
-constexpr uint16_t Shift = 8192, Ctrl = 16384, Alt = 32768;
-constexpr uint16_t VkSpace = 32, VkPageUp = 33, VkPageDown = 34, VkLeft = 37, VkRight = 39, VkDelete = 46;
-constexpr uint16_t VkF1 = 112, VkF2 = 113, VkF4 = 115, VkF5 = 116, VkF12 = 123;
+// Short names keep the table's rows readable.
+constexpr uint16_t Shift = scShift, Ctrl = scCtrl, Alt = scAlt;
+namespace Vk = VirtualKey;
 
 TResourceString rsFile{"main.mitmfile.caption", "&File"};
 TResourceString rsOpen{"main.mitmopen.caption", "&Open Results File..."};
@@ -84,7 +86,7 @@ const std::array MainMenu{
     TMenuEntry{"mitmSaveResultsAs", "mitmSave", K::Item, &rsSaveResultsAs, "", 0, mefNone},
     TMenuEntry{"mitmSaveSelection", "mitmSave", K::Item, &rsSaveSelection, "", 0, mefNone},
     TMenuEntry{"mitmSaveCSV", "mitmSave", K::Item, &rsSaveCSV, "", 0, mefNone},
-    TMenuEntry{"mitmCloseTab", "mitmFile", K::Item, &rsCloseTab, "Ctrl+F4", Ctrl + VkF4, mefHidden},
+    TMenuEntry{"mitmCloseTab", "mitmFile", K::Item, &rsCloseTab, "Ctrl+F4", Ctrl + Vk::F4, mefHidden},
     TMenuEntry{"MenuItem9", "mitmFile", K::Separator, nullptr, "", 0, mefNone},
     TMenuEntry{"mitmKZEBCert", "mitmFile", K::SubMenu, &rsKZEBCert, "", 0, mefNone},
     TMenuEntry{
@@ -93,16 +95,16 @@ const std::array MainMenu{
     TMenuEntry{"mitmPrintCertificate", "mitmKZEBCert", K::Item, &rsPrintCertificate, "Ctrl+Alt+P",
         Ctrl + Alt + 'P', mefNone},
     TMenuEntry{"MenuItem7", "mitmFile", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmExit", "mitmFile", K::Item, &rsExit, "Alt+F4", Alt + VkF4, mefNone},
+    TMenuEntry{"mitmExit", "mitmFile", K::Item, &rsExit, "Alt+F4", Alt + Vk::F4, mefNone},
     TMenuEntry{"mitmView", "", K::TopMenu, &rsView, "", 0, mefNone},
     TMenuEntry{"mitmClipInformation", "mitmView", K::Item, &rsClipInformation, "Ctrl+M", Ctrl + 'M', mefNone},
     TMenuEntry{"mitmCASValues", "mitmView", K::Item, &rsCASValues, "", 0, mefHidden},
     TMenuEntry{"MenuItem1", "mitmView", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmZoomIn", "mitmView", K::Item, &rsZoomIn, "F1", VkF1, mefNone},
-    TMenuEntry{"mitmZoomOut", "mitmView", K::Item, &rsZoomOut, "F2", VkF2, mefNone},
-    TMenuEntry{"mitmResetZoom", "mitmView", K::Item, &rsResetZoom, "Shift+F2", Shift + VkF2, mefNone},
+    TMenuEntry{"mitmZoomIn", "mitmView", K::Item, &rsZoomIn, "F1", Vk::F1, mefNone},
+    TMenuEntry{"mitmZoomOut", "mitmView", K::Item, &rsZoomOut, "F2", Vk::F2, mefNone},
+    TMenuEntry{"mitmResetZoom", "mitmView", K::Item, &rsResetZoom, "Shift+F2", Shift + Vk::F2, mefNone},
     TMenuEntry{"MenuItem2", "mitmView", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmDiagnostics", "mitmView", K::Item, &rsDiagnostics, "F5", VkF5, mefNone},
+    TMenuEntry{"mitmDiagnostics", "mitmView", K::Item, &rsDiagnostics, "F5", Vk::F5, mefNone},
     TMenuEntry{"mitmCautions", "mitmView", K::Item, &rsCautions, "Ctrl+U", Ctrl + 'U', mefNone},
     TMenuEntry{"mitmDeckControls", "", K::TopMenu, &rsDeckControls, "", 0, mefRemoved},
     TMenuEntry{"mitmRewind", "mitmDeckControls", K::Item, &rsRewind, "Alt+R", Alt + 'R', mefRemoved},
@@ -116,20 +118,20 @@ const std::array MainMenu{
     TMenuEntry{"mitmRedMask", "mitmMask", K::Item, &rsRedMask, "", 0, mefRadio},
     TMenuEntry{"mitmSpatialMask", "mitmMask", K::Item, &rsSpatialMask, "", 0, mefRadio},
     TMenuEntry{"mitmResults", "", K::TopMenu, &rsResults, "", 0, mefNone},
-    TMenuEntry{"mitmAdvance", "mitmResults", K::Item, &rsAdvance, "Ctrl+Right", Ctrl + VkRight, mefNone},
-    TMenuEntry{"mitmGoBack", "mitmResults", K::Item, &rsGoBack, "Ctrl+Left", Ctrl + VkLeft, mefNone},
+    TMenuEntry{"mitmAdvance", "mitmResults", K::Item, &rsAdvance, "Ctrl+Right", Ctrl + Vk::Right, mefNone},
+    TMenuEntry{"mitmGoBack", "mitmResults", K::Item, &rsGoBack, "Ctrl+Left", Ctrl + Vk::Left, mefNone},
     TMenuEntry{
-        "mitmNextCaution", "mitmResults", K::Item, &rsNextCaution, "Shift+Right", Shift + VkRight, mefNone},
+        "mitmNextCaution", "mitmResults", K::Item, &rsNextCaution, "Shift+Right", Shift + Vk::Right, mefNone},
     TMenuEntry{"mitmPreviousCaution", "mitmResults", K::Item, &rsPreviousCaution, "Shift+Left",
-        Shift + VkLeft, mefNone},
+        Shift + Vk::Left, mefNone},
     TMenuEntry{"MenuItem5", "mitmResults", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmResultsStart", "mitmResults", K::Item, &rsResultsStart, "PgUp", VkPageUp, mefNone},
-    TMenuEntry{"mitmResultsEnd", "mitmResults", K::Item, &rsResultsEnd, "PgDown", VkPageDown, mefNone},
-    TMenuEntry{"mitmClearMarkers", "mitmResults", K::Item, &rsClearMarkers, "Del", VkDelete, mefNone},
+    TMenuEntry{"mitmResultsStart", "mitmResults", K::Item, &rsResultsStart, "PgUp", Vk::Prior, mefNone},
+    TMenuEntry{"mitmResultsEnd", "mitmResults", K::Item, &rsResultsEnd, "PgDown", Vk::Next, mefNone},
+    TMenuEntry{"mitmClearMarkers", "mitmResults", K::Item, &rsClearMarkers, "Del", Vk::Delete, mefNone},
     TMenuEntry{"MenuItem10", "mitmResults", K::Separator, nullptr, "", 0, mefNone},
     TMenuEntry{"mitmSetTimecode", "mitmResults", K::Item, &rsSetTimecode, "", 0, mefNone},
     TMenuEntry{"MenuItem15", "mitmResults", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmReplay", "mitmResults", K::Item, &rsReplay, "Space", VkSpace, mefNone},
+    TMenuEntry{"mitmReplay", "mitmResults", K::Item, &rsReplay, "Space", Vk::Space, mefNone},
     TMenuEntry{"mitmReplay1Sec", "mitmResults", K::Item, &rsReplay1Sec, "Ctrl+R", Ctrl + 'R', mefNone},
     TMenuEntry{"mitmReplayRegion", "mitmResults", K::Item, &rsReplayRegion, "Ctrl+I", Ctrl + 'I', mefNone},
     TMenuEntry{"mitmTools", "", K::TopMenu, &rsTools, "", 0, mefNone},
@@ -137,7 +139,7 @@ const std::array MainMenu{
     TMenuEntry{"mitmEnglish", "mitmLanguage", K::Item, &rsEnglish, "", 0, mefNone},
     TMenuEntry{"mitmJapanese", "mitmLanguage", K::Item, &rsJapanese, "", 0, mefNone},
     TMenuEntry{"MenuItem12", "mitmTools", K::Separator, nullptr, "", 0, mefNone},
-    TMenuEntry{"mitmScreenshot", "mitmTools", K::Item, &rsScreenshot, "F12", VkF12, mefNone},
+    TMenuEntry{"mitmScreenshot", "mitmTools", K::Item, &rsScreenshot, "F12", Vk::F12, mefNone},
     TMenuEntry{"mitmViewScreenshots", "mitmTools", K::Item, &rsViewScreenshots, "", 0, mefRemoved},
     TMenuEntry{"mitmSaveImage", "mitmTools", K::Item, &rsSaveImage, "", 0, mefNone},
     TMenuEntry{"MenuItem6", "mitmTools", K::Separator, nullptr, "", 0, mefNone},

@@ -1,6 +1,8 @@
 // The open plan: extension rule, hand-off lines, status line and the tab shown after a close.
 #include "app/rules/OpenPlan.h"
 
+#include "results/files/ResultsFileNaming.h"
+
 std::string FileExtension(const std::string& Name)
 {
     const auto dot = Name.find_last_of("./");
@@ -17,13 +19,13 @@ std::string ChangeFileExtension(const std::string& Name, const std::string& Exte
 TRoute RouteByExtension(const std::string& Name, const std::function<bool(const std::string&)>& Exists)
 {
     const std::string extension = FileExtension(Name);
-    if (extension == ".vxr")
+    if (extension == ResultsExtension)
         return Exists(Name) ? TRoute{TRouteKind::Open, Name} : TRoute{};
-    if (extension == ".vxp" || extension == ".vxm") {
-        const std::string results = ChangeFileExtension(Name, ".vxr");
+    if (extension == PicturesExtension || extension == MaskExtension) {
+        const std::string results = ChangeFileExtension(Name, std::string(ResultsExtension));
         if (Exists(results))
             return {TRouteKind::Open, results};
-        return {extension == ".vxp" ? TRouteKind::NoVxrForVxp : TRouteKind::NoVxrForVxm, ""};
+        return {extension == PicturesExtension ? TRouteKind::NoVxrForVxp : TRouteKind::NoVxrForVxm, ""};
     }
     return {};
 }

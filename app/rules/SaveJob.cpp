@@ -6,14 +6,10 @@
 #include <thread>
 
 #include "results/files/ResultsFileNaming.h"
-#include "results/files/ResultsSaver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The writer's kinds of file (TResultsSaver::GetFileName).
-constexpr int32_t ResultsKind = 2, PicturesKind = 1, MaskKind = 3;
 
 std::string WithoutExtension(const std::string& FileName)
 {
@@ -23,10 +19,11 @@ std::string WithoutExtension(const std::string& FileName)
 // The results, pictures and mask files of a stream whose results file is ResultsName.
 std::vector<std::string> StreamFiles(const std::string& ResultsName, bool WithPictures)
 {
-    std::vector<std::string> files{TResultsSaver::GetFileName(ResultsKind, ResultsName)};
+    const std::string results = WithResultsExtension(ResultsName);
+    std::vector<std::string> files{results};
     if (WithPictures) {
-        files.push_back(TResultsSaver::GetFileName(PicturesKind, ResultsName));
-        files.push_back(TResultsSaver::GetFileName(MaskKind, ResultsName));
+        files.push_back(ResultsSiblingName(results, PicturesExtension));
+        files.push_back(ResultsSiblingName(results, MaskExtension));
     }
     return files;
 }

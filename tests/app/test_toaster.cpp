@@ -83,7 +83,7 @@ TEST_F(ToasterTest, SecondTextReplacesTheFirstWithoutANewFade)
     EXPECT_EQ(Toaster->QueuedCount(), 0u);
 }
 
-TEST_F(ToasterTest, EmptyQueueKeepsTheTimerRunningAndShowsNothing)
+TEST_F(ToasterTest, EmptyQueueShowsNothing)
 {
     Toaster->TimerTick();
     EXPECT_FALSE(Form().isVisible());
