@@ -272,6 +272,9 @@ void TfrmMain::FormDropFiles(const std::vector<std::string>& FileNames)
 
 void TfrmMain::tmrOpenFileTimer()
 {
+    // Not inside a load's event processing: the timer stays on and opens the list once the load is over.
+    if (Loading())
+        return;
     tmrOpenFile->stop();
     const std::vector<std::string> lines = SplitHandOffList(GetOpenResultFileNames(), TabCount);
     if (lines.size() == 1) {

@@ -151,7 +151,9 @@ void TfrmMain::UpdateStatusBar()
 
 void TfrmMain::tmrMainTimer()
 {
-    if (FClosed)
+    // A load processes events: reading or closing a set under it would pull its controller away. The timer
+    // keeps running, and the first tick after the load does the work.
+    if (FClosed || Loading())
         return;
     tmrMain->stop();
     tmrMain->setInterval(10);

@@ -37,17 +37,30 @@ endfunction()
 # One GoogleTest executable per test source, so that one unfinished test file never blocks the others.
 # Tests run from the build tree's root, with the offscreen Qt platform; the macro KZEB_SOURCE_DIR lets a
 # test find files of the source tree (the .po files of languages/).
+# Labels let CI run the tests where timing could matter once more under load: LABEL names the folder's
+# tests (the window tests); elsewhere a test source that starts threads, or drives the background
+# saving, is labelled "threads" by itself. TIMEOUT only guards against a hang: tests wait for threads by
+# their completion, never against the clock.
 function(kzeb_add_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(src IN LISTS tests)
     get_filename_component(name "${src}" NAME_WE)
     add_executable(${name} "${src}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE KZEB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    file(STRINGS "${src}" thread_lines REGEX "std::thread|TAutoSaveThread|TSaveJob")
+    if(ARG_LABEL)
+      list(APPEND properties LABELS ${ARG_LABEL})
+    elseif(thread_lines)
+      list(APPEND properties LABELS threads)
+    endif()
+    # Rows of parameterised tests are named by their name generators; CTest takes those names as they are.
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ${properties})
   endforeach()
 endfunction()

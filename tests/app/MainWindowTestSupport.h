@@ -1,8 +1,8 @@
 #pragma once
 // What the main-window tests share: the real TfrmMain, started as the program starts it, with a
 // scripted prompter, a clock the test moves, a private configuration folder, and fixture result sets
-// written by the project's fixture writer into a temporary folder. Timers are stopped: tests call
-// their handlers by hand.
+// written by the project's fixture writer into a temporary folder. No timer fires by itself (the test
+// programs' timers are inert): tests call the handlers by hand.
 #include "app/MainWindow.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -52,14 +52,6 @@ public:
         Window->SetPrompter(std::move(prompter));
         Window->SetClock([this] { return Now; });
         Window->InitialiseViewer();
-        StopTimers();
-    }
-
-    void StopTimers()
-    {
-        Window->tmrMain->stop();
-        Window->tmrOpenFile->stop();
-        Window->tmrReplay->stop();
     }
 
     std::string Write(const std::string& name, const TFixtureResultsFile& file) const
@@ -79,11 +71,7 @@ public:
     }
 
     // One main-timer tick, as the timer would run it.
-    void Tick()
-    {
-        Window->tmrMainTimer();
-        StopTimers();
-    }
+    void Tick() { Window->tmrMainTimer(); }
 
     std::string TabCaption(int tab) const { return Window->tabcResults->tabText(tab).toStdString(); }
 };

@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include <fstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,6 @@ TEST_F(MainWindowLive, FollowsAGrowingSetOnEveryFourthTick)
 {
     const std::string path = WriteGrowingSet("live.vxr", 40, 100);
     Window->LoadResultsIntoTab(path, 0);
-    StopTimers();
     TZebController* live = Window->Controller(0);
     ASSERT_EQ(live->State(), zebsAnalysing);
     EXPECT_EQ(live->GetCurrentFrame(), 39);
@@ -78,11 +78,40 @@ TEST_F(MainWindowLive, FollowsAGrowingSetOnEveryFourthTick)
     EXPECT_TRUE(Prompter->Boxes.empty());
 }
 
+TEST_F(MainWindowLive, TicksDuringALoadWaitForIt)
+{
+    const std::string live = WriteGrowingSet("live.vxr", 40, 100);
+    Window->LoadResultsIntoTab(live, 0);
+    Append(live, 40, 20);
+    HandOver(Write("handed.vxr", FixtureSet(10)));
+    Window->tmrOpenFile->start();
+    // While the next load processes events, the main timer ticks often enough to read, and the open
+    // timer comes due: neither may read or open under the load.
+    bool ticked = false;
+    Window->SetLoadProgressObserver([&] {
+        if (std::exchange(ticked, true))
+            return;
+        Ticks(4);
+        Window->tmrOpenFileTimer();
+    });
+    Window->LoadResultsIntoTab(Write("other.vxr", FixtureSet(5000)), 1);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 40);
+    EXPECT_TRUE(Window->tmrOpenFile->isActive());
+    EXPECT_EQ(Window->Controller(1)->GetFrameCount(), 5000);
+
+    // The ticks after the load do the work.
+    Ticks(4);
+    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 60);
+    Window->tmrOpenFileTimer();
+    EXPECT_FALSE(Window->tmrOpenFile->isActive());
+    EXPECT_EQ(Window->Controller(0)->FileName(), Folder.File("handed.vxr"));
+}
+
 TEST_F(MainWindowLive, ReachingTheExpectedTotalEndsTheLiveStateWithoutAnotherRead)
 {
     const std::string path = WriteGrowingSet("live.vxr", 40, 60);
     Window->LoadResultsIntoTab(path, 0);
-    StopTimers();
     Append(path, 40, 20);
     Ticks(4);
     ASSERT_EQ(Window->Controller(0)->GetFrameCount(), 60);
@@ -94,7 +123,6 @@ TEST_F(MainWindowLive, BrokenOffAnalysisClosesTheSet)
 {
     const std::string path = WriteGrowingSet("live.vxr", 40, 100);
     Window->LoadResultsIntoTab(path, 0);
-    StopTimers();
     Ticks(4); // the first read notes the time of the last growth
     Now += 6s;
     Ticks(4); // still busy, but quiet for more than five seconds
@@ -108,7 +136,6 @@ TEST_F(MainWindowLive, SetInAnotherTabIsReadButClosedOnlyWhenShown)
 {
     HandOver(WriteGrowingSet("a.vxr", 40, 100) + "\n" + Write("b.vxr", FixtureSet(10)));
     Window->tmrOpenFileTimer();
-    StopTimers();
     {
         const QSignalBlocker quiet(Window->tabcResults);
         Window->tabcResults->setCurrentIndex(1);
@@ -149,7 +176,6 @@ TEST_F(MainWindowLive, TrafficLightOfOneStream)
     for (const TCase& c : cases) {
         Window->Settings().ShowCautionBand = c.CautionBand;
         Window->LoadResultsIntoTab(Write("set.vxr", VerdictSet(c.Luminance)), 0);
-        StopTimers();
         Now += 501ms;
         Tick();
         EXPECT_EQ(Window->TrafficLight(), c.Light) << int(c.Luminance) << c.CautionBand;
@@ -175,7 +201,6 @@ TEST_F(MainWindowLive, TrafficLightCombinesTheStreamsOfASet)
         HandOver(Write("a.vxr", VerdictSet(c.First, ttCentreCutout)) + "\n" +
             Write("b.vxr", VerdictSet(c.Second, ttCentreCutout)));
         Window->tmrOpenFileTimer();
-        StopTimers();
         Now += 501ms;
         Tick();
         EXPECT_EQ(Window->TrafficLight(), c.Light) << int(c.First) << "/" << int(c.Second);

@@ -160,7 +160,7 @@ TEST_F(MainWindowStart, HiddenCloseTabItemKeepsItsKey)
     Window->LoadResultsIntoTab(Write("clip.vxr", FixtureSet(10)), 0);
     ShowWindow();
     Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get(), 60000)); // a hang guard, not a deadline
     Prompter->QuestionAnswers = {true};
     QTest::keyClick(Window.get(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(Window->Controller(0), nullptr);

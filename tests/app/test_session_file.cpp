@@ -53,7 +53,6 @@ public:
         Prompter = prompter.get();
         Window->SetPrompter(std::move(prompter));
         Window->InitialiseViewer();
-        StopTimers();
     }
 
     // A program folder whose data folder holds Default.xml with this text (none when nullptr).

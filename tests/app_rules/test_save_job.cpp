@@ -41,13 +41,11 @@ protected:
         return options;
     }
 
-    // Runs the save to its end (or 20 s at most) and stops it.
+    // Runs the save until its threads are done or one failed, however long that takes, and stops it.
     static std::optional<std::string> RunToEnd(
         TSaveJob& job, TSaveJobState expected = TSaveJobState::Finished)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        EXPECT_EQ(
-            job.Wait(1ms, [&](int32_t) { return std::chrono::steady_clock::now() < deadline; }), expected);
+        EXPECT_EQ(job.Wait(1ms, [](int32_t) { return true; }), expected);
         return job.Stop();
     }
 
@@ -140,7 +138,8 @@ TEST_F(SaveJobTest, OneFailingStreamOfTwoGivesEveryThreadsText)
 TEST_F(SaveJobTest, CancelBeforeTheSourceIsTakenWritesAndReportsNothing)
 {
     auto job = JobFor(ttNone, 200, 0, 199);
-    job->Start(Target("out"), Options(piNoImages), {50ms, 1ms});
+    // The threads look for their source only after an hour, so the cancel comes first on any machine.
+    job->Start(Target("out"), Options(piNoImages), {std::chrono::hours(1), 1ms});
     EXPECT_EQ(job->Wait(1ms, [](int32_t) { return false; }), TSaveJobState::Cancelled);
     EXPECT_EQ(job->Stop(), std::nullopt);
     EXPECT_TRUE(FolderListing(TargetFolder.Path()).empty());

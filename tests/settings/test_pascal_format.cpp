@@ -1,5 +1,7 @@
 #include "settings/PascalFormat.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +16,8 @@ struct TFormatCase {
     std::vector<TFormatArg> args;
     const char* expected;
 };
+
+void PrintTo(const TFormatCase& c, std::ostream* out) { *out << c.format; }
 
 class PascalFormatTable : public ::testing::TestWithParam<TFormatCase> { };
 
@@ -56,13 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Placeholders, PascalFormatTable,
         // scientific
         TFormatCase{"%e", {1.5}, "1.50000000000000E+000"},
         TFormatCase{"%.3e %.3e", {-12345.0, 0.000125}, "-1.23E+004 1.25E-004"},
-        TFormatCase{"%.2e %.1e %.3e", {9.96, 95.0, 0.0}, "1.0E+001 1E+002 0.00E+000"}));
+        TFormatCase{"%.2e %.1e %.3e", {9.96, 95.0, 0.0}, "1.0E+001 1E+002 0.00E+000"}),
+    TRowName());
 
 struct TBadFormatCase {
     const char* format;
     std::vector<TFormatArg> args;
     const char* expectedMessage;
 };
+
+void PrintTo(const TBadFormatCase& c, std::ostream* out) { *out << c.format; }
 
 class PascalFormatErrors : public ::testing::TestWithParam<TBadFormatCase> { };
 
@@ -87,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Broken, PascalFormatErrors,
         TBadFormatCase{"%5", {1}, "Invalid format specifier : \"%5\""},
         TBadFormatCase{"%99999999999d", {1}, "Invalid format specifier : \"%99999999999d\""},
         TBadFormatCase{"%*d", {}, "Missing argument in format \"%*d\""},
-        TBadFormatCase{"%*d", {"a", 1}, "Invalid format specifier : \"%*d\""}));
+        TBadFormatCase{"%*d", {"a", 1}, "Invalid format specifier : \"%*d\""}),
+    TRowName());
 
 } // namespace

@@ -5,6 +5,18 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
+
+// No QTimer of a test program ever fires: the tests call the timer handlers themselves, so how busy the
+// machine is can neither add a tick nor drop one. Timers still start, stop and report isActive() as in
+// the program, so the tests can check which timers the code under test runs.
+class TInertTimers : public QObject {
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        return Event->type() == QEvent::Timer && qobject_cast<QTimer*>(Watched) != nullptr;
+    }
+};
 
 inline void EnsureQtApplication()
 {
@@ -12,7 +24,14 @@ inline void EnsureQtApplication()
     static char name[] = "kzeb-view-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing Qt down among the program's other static objects at exit can crash.
-    static QApplication* application = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    static QApplication* application = [] {
+        if (QApplication::instance())
+            return static_cast<QApplication*>(nullptr);
+        auto* created = new QApplication(argc, argv);
+        // Installed before the first event is processed, so not even the first tick can slip through.
+        created->installEventFilter(new TInertTimers);
+        return created;
+    }();
     (void)application;
 }
 

@@ -6,6 +6,8 @@
 
 #include "InformationGridTestSupport.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,13 @@ struct THeaderCase {
     std::array<std::string, 3> Labels;  // rows 9-11
     std::array<std::string, 12> Values; // value column as painted
 };
+
+void PrintTo(const THeaderCase& c, std::ostream* out)
+{
+    *out << "standard " << int(c.Standard) << " version " << int(c.Version) << " algorithm "
+         << int(c.AlgorithmCode) << (c.Crop2 ? " crop2" : "") << (c.Crop3 ? " crop3" : "") << " rate "
+         << c.FrameRate << (c.DropFrame ? " drop" : "");
+}
 
 TFixtureResultsFile FileFor(const THeaderCase& c)
 {
@@ -157,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ZebAdvancedUnitsTest,
         THeaderCase{4, 8, 0, false, false, 25, false,
             {"Luminance Flash Areas", "Red Flash Areas", "Spatial Pattern Areas"},
             {"4 transitions", "N/A", "N/A", "N/A", "5 transitions", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A",
-                "N/A"}}));
+                "N/A"}}),
+    TRowName());
 
 TEST_F(ZebAdvancedGridTest, UnitsPerTimecodeMode)
 {

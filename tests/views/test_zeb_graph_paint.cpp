@@ -5,6 +5,8 @@
 #include "GraphTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -47,6 +49,8 @@ struct TScaleCase {
     std::array<int, 7> Grid;
 };
 
+void PrintTo(const TScaleCase& c, std::ostream* out) { *out << "algorithm " << int(c.AlgorithmCode); }
+
 class ZebGraphScaleTest : public ZebGraphPaintTest, public ::testing::WithParamInterface<TScaleCase> { };
 
 TEST_P(ZebGraphScaleTest, BandsGridAndThresholdBarWhereTheScalePutsThem)
@@ -82,7 +86,8 @@ TEST_P(ZebGraphScaleTest, BandsGridAndThresholdBarWhereTheScalePutsThem)
 
 INSTANTIATE_TEST_SUITE_P(BothScales, ZebGraphScaleTest,
     ::testing::Values(TScaleCase{0, 399, 406, 406, 430, {399, 338, 277, 215, 154, 93, 32}},
-        TScaleCase{3, 338, 349, 349, 400, {338, 338, 277, 215, 154, 93, 32}}));
+        TScaleCase{3, 338, 349, 349, 400, {338, 338, 277, 215, 154, 93, 32}}),
+    TRowName());
 
 TEST_F(ZebGraphPaintTest, LegendBoxesShowTheSwitchesAndToggleOnClick)
 {

@@ -7,6 +7,8 @@
 #include "ReferenceTraceWalk.h"
 #include "ViewTestSupport.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,6 +173,7 @@ TEST(ZebGraphTraceEnds, RandomViewsEqualTheFrameByFrameWalk)
 
 INSTANTIATE_TEST_SUITE_P(BothScalesAndSizes, ZebGraphTracesTest,
     ::testing::Values(TCase{0, QSize(720, 492)}, TCase{3, QSize(720, 492)}, TCase{0, QSize(1001, 333)},
-        TCase{3, QSize(97, 130)}));
+        TCase{3, QSize(97, 130)}),
+    TRowName());
 
 } // namespace

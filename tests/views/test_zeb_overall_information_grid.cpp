@@ -5,6 +5,8 @@
 
 #include "InformationGridTestSupport.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,17 @@ struct TStreamsCase {
     TColour Fill;
 };
 
+void PrintTo(const TStreamsCase& c, std::ostream* out)
+{
+    static const char* const verdicts[] = {"pass", "caution", "fail"};
+    for (const TVerdict verdict : c.Verdicts)
+        *out << verdicts[verdict] << " ";
+    if (c.FirstPartial)
+        *out << "first partial ";
+    if (c.FirstMarked)
+        *out << "first marked";
+}
+
 class ZebOverallVerdictTest : public ZebOverallGridTest,
                               public ::testing::WithParamInterface<TStreamsCase> { };
 
@@ -121,12 +134,15 @@ INSTANTIATE_TEST_SUITE_P(Streams, ZebOverallVerdictTest,
         TStreamsCase{{Pass, Pass}, true, false, "PASS (PARTIAL RESULTS)", Yellow},
         TStreamsCase{{Pass, Fail}, true, false, "FAIL (PARTIAL RESULTS)", Red},
         TStreamsCase{{Pass, Caution, Pass}, false, true, "CAUTION (Marked Section)", Yellow},
-        TStreamsCase{{Pass, Fail, Pass}, false, true, "FAIL (Marked Section)", Red}));
+        TStreamsCase{{Pass, Fail, Pass}, false, true, "FAIL (Marked Section)", Red}),
+    TRowName());
 
 struct TColumnsCase {
     int Streams;
     std::vector<std::pair<int, int>> Cells; // x, width
 };
+
+void PrintTo(const TColumnsCase& c, std::ostream* out) { *out << c.Streams << " streams"; }
 
 class ZebOverallColumnsTest : public ZebOverallGridTest,
                               public ::testing::WithParamInterface<TColumnsCase> { };
@@ -162,7 +178,8 @@ TEST_P(ZebOverallColumnsTest, OneColumnPerStream)
 // round(360/6 - 3) = 57 for three (the third one takes what is left: round(360 - 180 - 114 - 5)).
 INSTANTIATE_TEST_SUITE_P(Layouts, ZebOverallColumnsTest,
     ::testing::Values(TColumnsCase{1, {{181, 58}}}, TColumnsCase{2, {{181, 86}, {269, 86}}},
-        TColumnsCase{3, {{181, 55}, {238, 55}, {295, 61}}}));
+        TColumnsCase{3, {{181, 55}, {238, 55}, {295, 61}}}),
+    TRowName());
 
 TEST_F(ZebOverallGridTest, StreamRowsAreRedSpatialLuminanceExtended)
 {

@@ -5,6 +5,8 @@
 
 #include "InformationGridTestSupport.h"
 
+#include "tests/support/RowNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,13 @@ struct TVerdictCase {
     TColour Fill;
 };
 
+void PrintTo(const TVerdictCase& c, std::ostream* out)
+{
+    static const char* const ranges[] = {"whole", "partial", "analysing", "marked"};
+    static const char* const verdicts[] = {"pass", "caution", "fail"};
+    *out << ranges[c.Range] << " " << verdicts[c.Verdict];
+}
+
 class ZebSummaryVerdictTest : public ZebSummaryGridTest,
                               public ::testing::WithParamInterface<TVerdictCase> { };
 
@@ -104,13 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Matrix, ZebSummaryVerdictTest,
         TVerdictCase{Analysing, Fail, "FAIL (ANALYSING)", Red},
         TVerdictCase{Marked, Pass, "PASS (Marked Section)", Yellow},
         TVerdictCase{Marked, Caution, "CAUTION (Marked Section)", Yellow},
-        TVerdictCase{Marked, Fail, "FAIL (Marked Section)", Red}));
+        TVerdictCase{Marked, Fail, "FAIL (Marked Section)", Red}),
+    TRowName());
 
 struct TWidthCase {
     int W;
     int LabelWidth, ValueX, ValueWidth;
     int BandStep, LastBandWidth;
 };
+
+void PrintTo(const TWidthCase& c, std::ostream* out) { *out << "width " << c.W; }
 
 class ZebSummaryLayoutTest : public ZebSummaryGridTest, public ::testing::WithParamInterface<TWidthCase> { };
 
@@ -158,8 +170,9 @@ TEST_P(ZebSummaryLayoutTest, CellsFollowTheRoundedHalves)
 
 INSTANTIATE_TEST_SUITE_P(Widths, ZebSummaryLayoutTest,
     ::testing::Values(TWidthCase{300, 150, 151, 145, 50, 45},
-        TWidthCase{301, 150, 152, 146, 50, 46},   // a one-pixel gap
-        TWidthCase{303, 152, 152, 146, 50, 46})); // a one-pixel overlap
+        TWidthCase{301, 150, 152, 146, 50, 46},  // a one-pixel gap
+        TWidthCase{303, 152, 152, 146, 50, 46}), // a one-pixel overlap
+    TRowName());
 
 TEST_F(ZebSummaryGridTest, CountRowsTakeLuminanceRedSpatialInBothModes)
 {

@@ -2,6 +2,7 @@
 // options taken from the settings, the error texts, and a writer error that must not hang the owner.
 #include "results/files/AutoSaveThread.h"
 
+#include "tests/results/files/AwaitWorkDone.h"
 #include "tests/results/files/SaverTestSet.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
@@ -50,14 +51,6 @@ protected:
         return source;
     }
 
-    static void WaitUntilFinished(const TAutoSaveThread& thread)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!thread.GetFinished() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(thread.GetFinished());
-    }
-
     static void Stop(TAutoSaveThread& thread)
     {
         thread.Terminate();
@@ -88,7 +81,7 @@ TEST_F(AutoSaveThreadTest, RangeOf21FramesIsWrittenWhole)
     auto source = OpenSource(results, 30);
     TAutoSaveThread thread(Target, &Settings, false, 0, 20, FastWaits);
     thread.SetFileSource(source.get());
-    WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     EXPECT_FALSE(thread.GetError());
     Stop(thread);
     EXPECT_EQ(SavedFrameNumbers(), ZeroTo(20));
@@ -102,7 +95,7 @@ TEST_F(AutoSaveThreadTest, ProgressCountsOverTheWholeSet)
     auto source = OpenSource(results, 5000);
     TAutoSaveThread thread(Target, &Settings, false, 1000, 1999, FastWaits);
     thread.SetFileSource(source.get());
-    WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     EXPECT_EQ(thread.GetProgress(), 40);
     Stop(thread);
     EXPECT_EQ(SavedFrameNumbers(), ZeroTo(999));
@@ -117,7 +110,7 @@ TEST_F(AutoSaveThreadTest, PicturesOfASetWithoutFailuresGoWhenTheThreadIsFreed)
     {
         TAutoSaveThread thread(Target, &Settings, false, 0, 9, FastWaits);
         thread.SetFileSource(source.get());
-        WaitUntilFinished(thread);
+        AwaitWorkDone(thread);
         EXPECT_TRUE(Exists(Target + ".vxp"));
         EXPECT_TRUE(Exists(Target + ".vxm"));
     }
@@ -144,7 +137,7 @@ TEST_F(AutoSaveThreadTest, SecondSourceIsIgnored)
     TAutoSaveThread thread(Target, &Settings, false, 0, 100, FastWaits);
     thread.SetFileSource(firstSource.get());
     thread.SetFileSource(secondSource.get());
-    WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     Stop(thread);
     EXPECT_EQ(SavedFrameNumbers(), ZeroTo(4));
 }
@@ -155,7 +148,7 @@ TEST_F(AutoSaveThreadTest, WriterCannotCreateItsFiles)
     auto source = OpenSource(results, 5);
     TAutoSaveThread thread(Dir.File("missing/target"), &Settings, false, 0, 4, FastWaits);
     thread.SetFileSource(source.get());
-    WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     EXPECT_TRUE(thread.GetError());
     EXPECT_EQ(thread.GetErrorText(),
         "Error creating results file. Check you have permissions to write to the location of the results "
@@ -171,7 +164,7 @@ TEST_F(AutoSaveThreadTest, WriterErrorIsReportedAndTheRestIsNotWritten)
     Settings.AutoSaveIncludeImages = piAllImages;
     TAutoSaveThread thread(Target, &Settings, false, 0, 29, FastWaits);
     thread.SetFileSource(source.get());
-    WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     EXPECT_TRUE(thread.GetError());
     EXPECT_EQ(thread.GetErrorText(), "JPEG error");
     Stop(thread);

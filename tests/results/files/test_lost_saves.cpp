@@ -4,6 +4,7 @@
 #include "results/files/ResultsSaver.h"
 #include "results/model/Errors.h"
 
+#include "tests/results/files/AwaitWorkDone.h"
 #include "tests/results/files/SaverTestSet.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
@@ -20,14 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr TAutoSaveWaits FastWaits{1ms, 1ms};
-
-bool WaitUntilFinished(const TAutoSaveThread& thread)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!thread.GetFinished() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    return thread.GetFinished();
-}
 
 // The message of the write error Work raises; empty when it raises none.
 template <typename Work> std::string WriteErrorOf(Work&& work)
@@ -89,7 +82,7 @@ TEST_F(LostSaves, BackgroundSaveReportsAFolderRemovedBeforeTheFilesAreFinished)
     auto source = OpenSource(results, 50);
     TAutoSaveThread thread(Target, &Settings, false, 0, 49, FastWaits);
     thread.SetFileSource(source.get());
-    ASSERT_TRUE(WaitUntilFinished(thread));
+    AwaitWorkDone(thread);
     EXPECT_FALSE(thread.GetError());
     std::filesystem::remove_all(Folder);
     thread.Terminate();
@@ -109,12 +102,12 @@ TEST_F(LostSaves, BackgroundSaveReportsAFolderRemovedBeforeTheFilesAreFinished)
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TAutoSaveThread thread(target, &settings, true, 0, INT32_MAX, FastWaits);
     thread.SetFileSource(&source);
-    const bool finished = WaitUntilFinished(thread);
+    AwaitWorkDone(thread);
     const bool reported =
         thread.GetError() && thread.GetErrorText() == "Failed to write results to autosave results saver.";
     thread.Terminate();
     thread.WaitFor();
-    std::exit(finished && reported ? 0 : 1);
+    std::exit(reported ? 0 : 1);
 }
 
 TEST_F(LostSaves, LiveSaveReportsAFailedFirstStep)

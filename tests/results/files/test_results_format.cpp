@@ -12,6 +12,7 @@
 #include "results/files/ResultsFormat.h"
 #include "results/model/Errors.h"
 #include "tests/support/ResultsFileWriter.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -222,6 +223,11 @@ struct TTimeCodeCase {
     uint16_t FrameRate;
 };
 
+void PrintTo(const TTimeCodeCase& c, std::ostream* out)
+{
+    *out << "version " << int(c.Version) << " flags " << c.HeaderFlags << " rate " << c.StoredRate;
+}
+
 class TimeCodeModeDerivation : public testing::TestWithParam<TTimeCodeCase> { };
 
 TEST_P(TimeCodeModeDerivation, FromHeader)
@@ -240,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeCodeModeDerivation,
         TTimeCodeCase{19, 1, 25, TCM_25, 25}, TTimeCodeCase{19, 0, 30, TCM_30, 30},
         TTimeCodeCase{19, 1, 30, TCM_2997, 30}, TTimeCodeCase{19, 0, 29, TCM_25, 29},
         TTimeCodeCase{19, 0, 50, TCM_50, 50}, TTimeCodeCase{19, 0, 60, TCM_60, 60},
-        TTimeCodeCase{19, 1, 60, TCM_5994, 60}, TTimeCodeCase{19, 0, 0, TCM_25, 0}));
+        TTimeCodeCase{19, 1, 60, TCM_5994, 60}, TTimeCodeCase{19, 0, 0, TCM_25, 0}),
+    TRowName());
 
 struct TAlgorithmCase {
     uint8_t Version;
@@ -248,6 +255,11 @@ struct TAlgorithmCase {
     uint8_t AlgorithmVersion;
     bool Legacy;
 };
+
+void PrintTo(const TAlgorithmCase& c, std::ostream* out)
+{
+    *out << "version " << int(c.Version) << " code " << int(c.Code);
+}
 
 class AlgorithmVersionDerivation : public testing::TestWithParam<TAlgorithmCase> { };
 
@@ -264,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlgorithmVersionDerivation,
         TAlgorithmCase{11, 0, 0x25, false}, TAlgorithmCase{11, 2, 0x25, true},
         TAlgorithmCase{19, 3, 0x30, false}, TAlgorithmCase{19, 0x31, 0x31, false},
         TAlgorithmCase{19, 0x26, 0x26, true}, TAlgorithmCase{19, 1, 1, true},
-        TAlgorithmCase{19, 0x30, 0x30, false}, TAlgorithmCase{19, 0x25, 0x25, true}));
+        TAlgorithmCase{19, 0x30, 0x30, false}, TAlgorithmCase{19, 0x25, 0x25, true}),
+    TRowName());
 
 TEST(ResultsFormat, CodesOutsideTheirListsReadAsZero)
 {

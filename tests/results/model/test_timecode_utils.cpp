@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
 #include "results/model/TimeCodeUtils.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -58,6 +60,12 @@ struct TTextCase {
     const char* Text;
 };
 
+void PrintTo(const TTextCase& c, std::ostream* out)
+{
+    *out << "mode " << int(c.Mode) << " frame " << (c.Frame < 0 ? "minus " : "")
+         << std::abs(int64_t(c.Frame));
+}
+
 class TimeCodeText : public testing::TestWithParam<TTextCase> { };
 
 TEST_P(TimeCodeText, FrameToString)
@@ -75,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeCodeText,
         TTextCase{TCM_2997, -1, "23:59:59:29"}, TTextCase{TCM_5994, 3600, "00:01:00:04"},
         TTextCase{TCM_5994, -1, "23:59:59:59"}, TTextCase{TCM_30, 1800, "00:01:00:00"},
         TTextCase{TCM_20, 1201, "00:01:00:01"}, TTextCase{TCM_24, 86399, "00:59:59:23"},
-        TTextCase{TCM_50, 180000, "01:00:00:00"}, TTextCase{TCM_60, 216001, "01:00:00:01"}));
+        TTextCase{TCM_50, 180000, "01:00:00:00"}, TTextCase{TCM_60, 216001, "01:00:00:01"}),
+    TRowName());
 
 TEST(TimeCodeUtils, HoursAreNotReducedToADayInThePackedTimeCode)
 {
