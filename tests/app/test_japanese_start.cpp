@@ -1,10 +1,7 @@
 // One start in Japanese: the per-user settings choose "jp", every unit's texts are translated from the
 // shipped .po files before the main window is built, and the window, its boxes and Qt's own buttons
 // then speak Japanese.
-#include "settings/IniFile.h"
-#include "settings/Languages.h"
-#include "settings/ResourceStrings.h"
-#include "settings/qt/PoTranslator.h"
+#include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
 
 #include <QLabel>
@@ -14,42 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace {
 
-// The units whose texts are registered (the part of each identifier before its point).
-std::set<std::string> RegisteredUnits()
-{
-    std::set<std::string> units;
-    for (const TResourceString* text : RegisteredResourceStrings())
-        units.insert(text->Identifier().substr(0, text->Identifier().find('.')));
-    return units;
-}
-
-// Chooses Japanese in a private settings folder and translates every unit's texts, as the program does
-// at start before its window exists.
-struct TJapaneseLanguage : TQtApplicationUser {
-    TTempDirectory Settings;
-
-    TJapaneseLanguage()
+// The language comes first: the window is built from texts that are already Japanese.
+class JapaneseStart : public TProgramLanguage, public TMainWindowTest, public ::testing::Test {
+public:
+    JapaneseStart()
+        : TProgramLanguage("jp")
     {
-        ::setenv("XDG_CONFIG_HOME", Settings.File("config").c_str(), 1);
-        OverrideProgramDirectory(KZEB_SOURCE_DIR);
-        Language.clear();
-        InstallPoTranslation();
-        InitialiseLanguages();
-        TIniFile ini(PerUserSettingsFileName());
-        ini.WriteString("INTERNATIONALISATION", "Language", "jp");
-        ini.WriteString("INTERNATIONALISATION", "FallbackLanguage", "jp");
-        for (const std::string& unit : RegisteredUnits())
-            TranslateUnit("KzebViewer", unit);
     }
 };
-
-// The language comes first: the window is built from texts that are already Japanese.
-class JapaneseStart : public TJapaneseLanguage, public TMainWindowTest, public ::testing::Test { };
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
