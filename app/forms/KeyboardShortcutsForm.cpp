@@ -73,8 +73,9 @@ TfrmKeyboardShortcuts::TfrmKeyboardShortcuts(QWidget* Owner)
     layout->addWidget(tvMenu, 1);
     layout->addLayout(controls);
 
-    connect(tvMenu, &QTreeWidget::currentItemChanged, this,
-        [this](QTreeWidgetItem* current) { tvMenuChange(current); });
+    // The selection, not the current item: Qt makes the first item current (unselected) when the tree
+    // first gets the focus, and only an item the user selects may enable "Capture Key".
+    connect(tvMenu, &QTreeWidget::itemSelectionChanged, this, [this] { tvMenuChange(SelectedNode()); });
     connect(btnRemap, &QPushButton::clicked, this, &TfrmKeyboardShortcuts::btnRemapClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmKeyboardShortcuts::btnOKClick);
     // Key preview: the dialog sees every key before the component that has the focus.
@@ -117,6 +118,12 @@ QAction* TfrmKeyboardShortcuts::MenuItemOf(const QTreeWidgetItem* Node)
     return Node ? Node->data(0, Qt::UserRole).value<QAction*>() : nullptr;
 }
 
+QTreeWidgetItem* TfrmKeyboardShortcuts::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = tvMenu->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 void TfrmKeyboardShortcuts::tvMenuChange(QTreeWidgetItem* Node)
 {
     const QAction* item = MenuItemOf(Node);
@@ -147,7 +154,7 @@ bool TfrmKeyboardShortcuts::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         FCapturedShortCut = shortCut;
         lblCapturedShortcut->setText(ShortCutText(shortCut));
         lblCurrentShortcut->setText(ShortCutText(shortCut));
-        if (QAction* item = MenuItemOf(tvMenu->currentItem()))
+        if (QAction* item = MenuItemOf(SelectedNode()))
             item->setShortcut(KeySequenceOfShortCut(shortCut));
         FCapturing = false;
         SetBrowsing(true);
