@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -98,6 +99,15 @@ void TfrmKeyboardShortcuts::FillMenuTree()
         return;
     for (QAction* item : FMenu->actions())
         AddMenuItemNode(item, nullptr);
+    // Every line shows whole: the tree is as wide as its widest line with every branch open (and room
+    // for the scroll bar those branches need), and the dialog grows with it where its own width is
+    // too small.
+    tvMenu->expandAll();
+    const int widestLine = static_cast<const QAbstractItemView*>(tvMenu)->sizeHintForColumn(0);
+    tvMenu->collapseAll();
+    tvMenu->setMinimumWidth(
+        widestLine + 2 * tvMenu->frameWidth() + tvMenu->verticalScrollBar()->sizeHint().width());
+    layout()->activate();
 }
 
 void TfrmKeyboardShortcuts::AddMenuItemNode(QAction* Item, QTreeWidgetItem* ParentNode)

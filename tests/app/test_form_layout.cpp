@@ -1,6 +1,6 @@
 // Every form as the user sees it, in English and in Japanese, measured with the fonts its widgets
-// actually have: no group box component sits on its group's caption, and no text, picture, frame or
-// group frame is drawn over another control's.
+// actually have: each caption fits its control, no group box component sits on its group's caption,
+// and no text, picture, frame or group frame is drawn over another control's.
 #include "app/forms/AboutForm.h"
 #include "app/forms/CASValuesForm.h"
 #include "app/forms/KeyboardShortcutsForm.h"
@@ -9,6 +9,8 @@
 #include "tests/app/FormLayoutChecks.h"
 #include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,9 @@ struct TCaseLanguage : TProgramLanguage {
     }
 };
 
-class FormLayout : public TCaseLanguage, public TMainWindowTest, public ::testing::TestWithParam<TLayoutCase> {
+class FormLayout : public TCaseLanguage,
+                   public TMainWindowTest,
+                   public ::testing::TestWithParam<TLayoutCase> {
 public:
     TZebController Controller{"", 0};
     std::unique_ptr<QWidget> Dialog;
@@ -69,14 +73,29 @@ void ExpectNone(const std::vector<std::string>& Problems)
     EXPECT_TRUE(Problems.empty()) << text;
 }
 
-TEST_P(FormLayout, GroupComponentsStayOffTheCaption) { ExpectNone(LayoutChecks::ComponentsOnGroupCaptions(ShownForm())); }
+TEST_P(FormLayout, CaptionsFitTheirControls)
+{
+    QWidget* form = ShownForm();
+    ExpectNone(LayoutChecks::CaptionsThatDoNotFit(form));
+    if (auto* shortcuts = qobject_cast<TfrmKeyboardShortcuts*>(form)) {
+        ExpectNone(LayoutChecks::TreeLinesThatDoNotFit(shortcuts->tvMenu));
+    }
+}
 
-TEST_P(FormLayout, NothingIsDrawnOverAnotherControl) { ExpectNone(LayoutChecks::OverlappingParts(ShownForm())); }
+TEST_P(FormLayout, GroupComponentsStayOffTheCaption)
+{
+    ExpectNone(LayoutChecks::ComponentsOnGroupCaptions(ShownForm()));
+}
+
+TEST_P(FormLayout, NothingIsDrawnOverAnotherControl)
+{
+    ExpectNone(LayoutChecks::OverlappingParts(ShownForm()));
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormLayout,
     ::testing::Combine(::testing::Values("en", "jp"),
-        ::testing::Values("MainWindow", "About", "SaveResults", "KeyboardShortcuts", "CASValues",
-            "MaterialDescription")),
+        ::testing::Values(
+            "MainWindow", "About", "SaveResults", "KeyboardShortcuts", "CASValues", "MaterialDescription")),
     [](const ::testing::TestParamInfo<TLayoutCase>& Info) {
         return std::get<1>(Info.param) + "_" + std::get<0>(Info.param);
     });
