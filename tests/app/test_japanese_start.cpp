@@ -4,14 +4,20 @@
 #include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
 
+#include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +57,33 @@ TEST_F(JapaneseStart, QtButtonsComeFromTheToolkitFileOnly)
 
     // A form text missing from the program's file stays English, although the toolkit's file has it.
     EXPECT_EQ(QCoreApplication::translate("TfrmMain", "&Yes"), "&Yes");
+}
+
+TEST_F(JapaneseStart, FileDialogPlacesListAndLabelsAreJapanese)
+{
+    // Qt's own file dialog, as the viewer's file dialogs show it.
+    QFileDialog dialog(Window.get(), "", QString::fromStdString(Folder.Path().string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+
+    const auto* places = dialog.findChild<QListView*>("sidebar");
+    ASSERT_NE(places, nullptr);
+    EXPECT_EQ(places->model()->index(0, 0).data().toString().toStdString(), "コンピューター");
+
+    const auto* files = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(files, nullptr);
+    std::vector<std::string> columns;
+    for (int column = 0; column < 4; ++column)
+        columns.push_back(files->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(columns, (std::vector<std::string>{"名前", "サイズ", "種類", "更新日時"}));
+    const QFileIconProvider types;
+    EXPECT_EQ(
+        types.type(QFileInfo(QString::fromStdString(Folder.Path().string()))).toStdString(), "フォルダー");
+    EXPECT_EQ(types.type(QFileInfo("/")).toStdString(), "ドライブ");
+
+    for (const auto& [name, text] : {std::pair{"lookInLabel", "場所:"},
+             std::pair{"fileNameLabel", "ファイル名(&N):"}, std::pair{"fileTypeLabel", "ファイルの種類:"}})
+        EXPECT_EQ(dialog.findChild<QLabel*>(name)->text().toStdString(), text) << name;
 }
 
 } // namespace
