@@ -6,11 +6,13 @@
 
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -77,9 +79,12 @@ TEST_F(JapaneseStart, FileDialogPlacesListAndLabelsAreJapanese)
         columns.push_back(files->model()->headerData(column, Qt::Horizontal).toString().toStdString());
     EXPECT_EQ(columns, (std::vector<std::string>{"名前", "サイズ", "種類", "更新日時"}));
     const QFileIconProvider types;
-    EXPECT_EQ(
-        types.type(QFileInfo(QString::fromStdString(Folder.Path().string()))).toStdString(), "フォルダー");
+    const QString folder = types.type(QFileInfo(QString::fromStdString(Folder.Path().string())));
+    EXPECT_EQ(folder.toStdString(), "フォルダ");
     EXPECT_EQ(types.type(QFileInfo("/")).toStdString(), "ドライブ");
+    // A folder's type shows whole in its column (with the text margins the list draws).
+    const int margins = 2 * (files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1);
+    EXPECT_LE(files->fontMetrics().horizontalAdvance(folder) + margins, files->header()->sectionSize(2));
 
     for (const auto& [name, text] : {std::pair{"lookInLabel", "場所:"},
              std::pair{"fileNameLabel", "ファイル名(&N):"}, std::pair{"fileTypeLabel", "ファイルの種類:"}})
