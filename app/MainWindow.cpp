@@ -40,8 +40,13 @@
 
 #include <filesystem>
 
-// The pictures of the buttons and the traffic light live in this static library's resources.
-static void InitialiseResources() { Q_INIT_RESOURCE(app); }
+// The pictures of the buttons, the traffic light and the forms live in this static library's resources;
+// naming each resource file's initialiser keeps its pictures linked in.
+static void InitialiseResources()
+{
+    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(forms);
+}
 
 namespace {
 

@@ -12,6 +12,23 @@
 #include "app/forms/KeyboardShortcutsForm.h"
 #include "app/forms/MaterialDescriptionForm.h"
 #include "app/forms/SaveResultsForm.h"
+#include "settings/Languages.h"
+
+namespace {
+
+// The Language menu's choice: stored for the next start. Its box goes through the window's prompter,
+// like every other box of the window, and the hook in place before is put back afterwards.
+void ChooseLanguage(TPrompter& Prompter, const std::string& Code)
+{
+    struct TRestoreHook {
+        TInformationHook Previous;
+        ~TRestoreHook() { SetLanguageInformationHook(std::move(Previous)); }
+    } restore{SetLanguageInformationHook(
+        [&Prompter](const std::string& Text) { Prompter.InformationBox(rsApplicationTitle, Text); })};
+    SetLanguage(Code, Code);
+}
+
+} // namespace
 
 void TfrmMain::mitmSaveResultsAsClick()
 {
@@ -78,8 +95,8 @@ void TfrmMain::mitmAboutClick()
     FPrompter->ExecDialog(dialog);
 }
 
-void TfrmMain::mitmEnglishClick() { }
-void TfrmMain::mitmJapaneseClick() { }
+void TfrmMain::mitmEnglishClick() { ChooseLanguage(*FPrompter, "en"); }
+void TfrmMain::mitmJapaneseClick() { ChooseLanguage(*FPrompter, "jp"); }
 
 // A missing or damaged session file leaves the factory keys; closing the window writes a sound one.
 void TfrmMain::RestoreSession()

@@ -1,9 +1,9 @@
 // The viewer program: translations, the main window, the event loop. The command line is ignored.
 #include "app/MainTexts.h"
 #include "app/MainWindow.h"
+#include "app/ProgramTexts.h"
 #include "results/files/File64.h"
 #include "results/pictures/PictureMemory.h"
-#include "settings/Languages.h"
 #include "settings/qt/PoTranslator.h"
 
 #include <QApplication>
@@ -14,13 +14,7 @@ int main(int argc, char** argv)
     KeepFreedPictureMemory();
     QApplication application(argc, argv);
     InstallPoTranslation();
-    InitialiseLanguages();
-    for (const char* unit :
-        {"filesource", "zebutilities", "zebcontroller", "zebgraph", "zebFrameSequenceDisplay",
-            "zebLargeImageDisplay", "about", "zebInformationGrid", "zebAdvancedInformationGrid", "settings",
-            "autosaver", "saveresults", "materialdescription", "customisekeyboardshortcuts",
-            "zebOverallInformationGrid", "casvalues", "Main", "sysconst", "rtlconsts"})
-        TranslateUnit("KzebViewer", unit);
+    TranslateProgramTexts();
     QApplication::setApplicationName(QString::fromStdString(rsApplicationTitle));
     TfrmMain window;
     window.InitialiseViewer();

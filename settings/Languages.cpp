@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 std::string Language;
 std::string FallbackLanguage;
@@ -20,6 +21,8 @@ TResourceString rsTheApplicationWillNe{"languages.rstheapplicationwillne",
     "The application will need to be restarted for the language change to take effect."};
 TResourceString rsTheTranslationFilePo{"languages.rsthetranslationfilepo",
     "The translation file (%s.%s.po) does not seem to exist.  Reinstalling the application may help."};
+TResourceString rsTheLanguageChoiceCoul{"languages.rsthelanguagechoicecoul",
+    "The language choice could not be stored: the settings file %s cannot be written."};
 
 const std::string LanguagesSection = "INTERNATIONALISATION";
 const std::string ToolkitFilePrefix = "lclstrconsts";
@@ -162,7 +165,12 @@ void SetLanguage(const std::string& language, const std::string& fallbackLanguag
     Language = language;
     FallbackLanguage = fallbackLanguage;
     WriteLanguageSettings();
-    if (LoadTranslation(AppName))
+    const bool loaded = LoadTranslation(AppName);
+    // LoadTranslation reads the choice back: anything else means it was not stored, and a restart would
+    // not bring the chosen language, so the user is not told that it would.
+    if (Language != language || FallbackLanguage != fallbackLanguage)
+        Inform(PascalFormat(rsTheLanguageChoiceCoul.Text(), {PerUserSettingsFileName()}));
+    else if (loaded)
         Inform(rsTheApplicationWillNe.Text());
     else
         Inform(PascalFormat(rsTheTranslationFilePo.Text(), {AppName, language}));
@@ -181,4 +189,7 @@ void OverrideProgramDirectory(std::string directory) { ProgramDirectoryOverride(
 
 void SetInstallTranslatorsHook(TInstallTranslatorsHook hook) { InstallTranslatorsHook = std::move(hook); }
 
-void SetLanguageInformationHook(TInformationHook hook) { InformationHook = std::move(hook); }
+TInformationHook SetLanguageInformationHook(TInformationHook hook)
+{
+    return std::exchange(InformationHook, std::move(hook));
+}

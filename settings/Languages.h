@@ -31,7 +31,9 @@ void ReadLanguageSettings(std::string& language, std::string& fallbackLanguage);
 // Stores Language and FallbackLanguage; errors are ignored.
 void WriteLanguageSettings();
 
-// Stores a new choice (used from the next start) and tells the user in an information box.
+// Stores a new choice (used from the next start) and tells the user in an information box: that a
+// restart is needed, that the chosen language has no translation file, or that the settings file could
+// not store the choice.
 void SetLanguage(const std::string& language, const std::string& fallbackLanguage);
 
 // The folder that holds the program file; tests point it elsewhere.
@@ -46,6 +48,7 @@ using TInstallTranslatorsHook =
     std::function<void(const std::string& formPoFile, const std::vector<std::string>& toolkitPoFiles)>;
 void SetInstallTranslatorsHook(TInstallTranslatorsHook hook);
 
-// Shows a text in an information box.
+// Shows a text in an information box. Returns the hook it replaces, so a caller can route the boxes
+// for a while and then put the previous hook back.
 using TInformationHook = std::function<void(const std::string& text)>;
-void SetLanguageInformationHook(TInformationHook hook);
+TInformationHook SetLanguageInformationHook(TInformationHook hook);

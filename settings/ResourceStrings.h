@@ -27,6 +27,7 @@ private:
     std::string FText;
 };
 
-// Every registered text, in registration order. Texts are replaced only while the program starts, on
-// the GUI thread, before any other thread runs; afterwards they are read-only.
+// Every registered text, in registration order. Texts are replaced while the program starts, before
+// any other thread runs, and the Language menu's own messages again when a language is chosen (on the
+// GUI thread, while no saving thread runs); otherwise they are read-only.
 const std::vector<TResourceString*>& RegisteredResourceStrings();

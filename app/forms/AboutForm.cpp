@@ -43,10 +43,12 @@ TAboutForm::TAboutForm(QWidget* Owner, std::function<void(const std::string&)> S
     setWindowOpacity(0.0);
 
     auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image3"));
     picture->setGeometry(8, 8, 400, 131);
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(QPixmap(QStringLiteral(":/kzeb/about.png")));
     auto* productName = new QLabel(QString::fromStdString(rsProductName), this);
+    productName->setObjectName(QStringLiteral("lblProductName"));
     productName->setGeometry(112, 80, 285, 33);
     productName->setAlignment(Qt::AlignCenter);
     QFont productFont(QStringLiteral("Times"));

@@ -87,7 +87,8 @@ TfrmCASValues::TfrmCASValues(QWidget* Owner)
     FMemo = new QPlainTextEdit(this);
     FMemo->setGeometry(8, 8, 389, 248);
     FMemo->setReadOnly(true);
-    FMemo->setBackgroundRole(QPalette::Button);
+    // The memo's text area is its viewport, which paints its own background.
+    FMemo->viewport()->setBackgroundRole(QPalette::Button);
     anchors->Anchor(FMemo, AnchorsAll);
     FOk = new QPushButton(QString::fromStdString(rsOk), this);
     FOk->setGeometry(306, 264, 91, 30);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -73,8 +74,9 @@ TfrmKeyboardShortcuts::TfrmKeyboardShortcuts(QWidget* Owner)
     layout->addWidget(tvMenu, 1);
     layout->addLayout(controls);
 
-    connect(tvMenu, &QTreeWidget::currentItemChanged, this,
-        [this](QTreeWidgetItem* current) { tvMenuChange(current); });
+    // The selection, not the current item: Qt makes the first item current (unselected) when the tree
+    // first gets the focus, and only an item the user selects may enable "Capture Key".
+    connect(tvMenu, &QTreeWidget::itemSelectionChanged, this, [this] { tvMenuChange(SelectedNode()); });
     connect(btnRemap, &QPushButton::clicked, this, &TfrmKeyboardShortcuts::btnRemapClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmKeyboardShortcuts::btnOKClick);
     // Key preview: the dialog sees every key before the component that has the focus.
@@ -97,6 +99,15 @@ void TfrmKeyboardShortcuts::FillMenuTree()
         return;
     for (QAction* item : FMenu->actions())
         AddMenuItemNode(item, nullptr);
+    // Every line shows whole: the tree is as wide as its widest line with every branch open (and room
+    // for the scroll bar those branches need), and the dialog grows with it where its own width is
+    // too small.
+    tvMenu->expandAll();
+    const int widestLine = static_cast<const QAbstractItemView*>(tvMenu)->sizeHintForColumn(0);
+    tvMenu->collapseAll();
+    tvMenu->setMinimumWidth(
+        widestLine + 2 * tvMenu->frameWidth() + tvMenu->verticalScrollBar()->sizeHint().width());
+    layout()->activate();
 }
 
 void TfrmKeyboardShortcuts::AddMenuItemNode(QAction* Item, QTreeWidgetItem* ParentNode)
@@ -115,6 +126,12 @@ void TfrmKeyboardShortcuts::AddMenuItemNode(QAction* Item, QTreeWidgetItem* Pare
 QAction* TfrmKeyboardShortcuts::MenuItemOf(const QTreeWidgetItem* Node)
 {
     return Node ? Node->data(0, Qt::UserRole).value<QAction*>() : nullptr;
+}
+
+QTreeWidgetItem* TfrmKeyboardShortcuts::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = tvMenu->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
 }
 
 void TfrmKeyboardShortcuts::tvMenuChange(QTreeWidgetItem* Node)
@@ -147,7 +164,7 @@ bool TfrmKeyboardShortcuts::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         FCapturedShortCut = shortCut;
         lblCapturedShortcut->setText(ShortCutText(shortCut));
         lblCurrentShortcut->setText(ShortCutText(shortCut));
-        if (QAction* item = MenuItemOf(tvMenu->currentItem()))
+        if (QAction* item = MenuItemOf(SelectedNode()))
             item->setShortcut(KeySequenceOfShortCut(shortCut));
         FCapturing = false;
         SetBrowsing(true);

@@ -40,6 +40,8 @@ public:
     uint16_t CapturedShortCut() const { return FCapturedShortCut; }
     // The menu item a tree node shows.
     static QAction* MenuItemOf(const QTreeWidgetItem* Node);
+    // The node the user selected; nullptr before the first selection.
+    QTreeWidgetItem* SelectedNode() const;
 
     QTreeWidget* tvMenu;
     QLabel* lblCurrent;

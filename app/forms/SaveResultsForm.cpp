@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "app/Prompter.h"
 #include "app/QtText.h"
+#include "app/forms/GroupClientArea.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 
@@ -66,7 +67,8 @@ int32_t EditValue(const QLineEdit* Edit, int32_t Default)
 QLabel* SmallIcon(QWidget* Parent, int Left, int Top)
 {
     auto* icon = new QLabel(Parent);
-    icon->setGeometry(Left, Top, 16, 16);
+    icon->resize(16, 16);
+    PlaceInClientArea(icon, Left, Top);
     icon->setPixmap(Parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     return icon;
 }
@@ -74,7 +76,7 @@ QLabel* SmallIcon(QWidget* Parent, int Left, int Top)
 QLabel* Label(QWidget* Parent, const TResourceString& Text, int Left, int Top)
 {
     auto* label = new QLabel(Q(Text), Parent);
-    label->move(Left, Top);
+    PlaceInClientArea(label, Left, Top);
     label->adjustSize();
     return label;
 }
@@ -82,7 +84,8 @@ QLabel* Label(QWidget* Parent, const TResourceString& Text, int Left, int Top)
 QLineEdit* NumberEdit(QWidget* Parent, const char* Text, int Left, int Top)
 {
     auto* edit = new QLineEdit(QString::fromLatin1(Text), Parent);
-    edit->setGeometry(Left, Top, 54, 22);
+    edit->resize(54, 22);
+    PlaceInClientArea(edit, Left, Top);
     return edit;
 }
 
@@ -125,8 +128,9 @@ void TfrmSaveResults::CreateComponents()
         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
 
-    // Under the image choice, which it overlaps: the check box shows below the choice's items.
-    GroupBox2 = new QGroupBox(this);
+    // Under the image choice, which it overlaps: the check box shows below the choice's items. It draws
+    // no frame, whose top would run through the choice's last item.
+    GroupBox2 = new QWidget(this);
     GroupBox2->setGeometry(12, 96, 219, 80);
     chkOnlyIfFail = new QCheckBox(Q(rsOnlyIfFail), GroupBox2);
     chkOnlyIfFail->move(6, 40);
@@ -153,9 +157,9 @@ void TfrmSaveResults::CreateComponents()
     edtBeforeAfterFail = NumberEdit(gbSomeImages, "1", 48, 6);
     Label2 = Label(gbSomeImages, rsSecondsBeforeAfter, 112, 9);
     rbtnFailures = new QRadioButton(Q(rsFailures), gbSomeImages);
-    rbtnFailures->move(112, 30);
+    PlaceInClientArea(rbtnFailures, 112, 30);
     rbtnCautions = new QRadioButton(Q(rsCautions), gbSomeImages);
-    rbtnCautions->move(214, 30);
+    PlaceInClientArea(rbtnCautions, 214, 30);
     rbtnCautions->setChecked(true);
     imAutoSaveLocation2 = SmallIcon(gbSomeImages, 22, 78);
     edtFrames = NumberEdit(gbSomeImages, "3", 48, 73);

@@ -68,7 +68,7 @@ public:
     QLabel* imAutoSaveLocation2 = nullptr;
     QLineEdit* edtFrames = nullptr;
     QLabel* Label3 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
+    QWidget* GroupBox2 = nullptr; // the caption-less group of chkOnlyIfFail, drawn without a frame
     QCheckBox* chkOnlyIfFail = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnSaveAs = nullptr;

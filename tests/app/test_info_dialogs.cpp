@@ -2,6 +2,7 @@
 // About box's fade-in and credits key sequence.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -66,6 +67,20 @@ TEST(CASValuesTest, DialogShowsTheAnalysisNameAndTheLines)
     dialog.SetController(&controller);
     EXPECT_EQ(dialog.windowTitle().toStdString(), controller.GetAnalysisName());
     EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), HeaderLine + "\n\nRed Flash Area Limit: 0.25.");
+}
+
+TEST(CASValuesTest, MemoTextAreaHasTheButtonFaceColour)
+{
+    TZebController controller("", 0);
+    TfrmCASValues dialog(nullptr);
+    dialog.SetController(&controller);
+    const QImage shown = dialog.grab().toImage();
+    // Below the memo's only line, inside its text area.
+    const QWidget* textArea = dialog.Memo()->viewport();
+    const QPoint inside = textArea->mapTo(&dialog, QPoint(textArea->width() / 2, textArea->height() - 10));
+    const QColor buttonFace = dialog.palette().color(QPalette::Button);
+    ASSERT_NE(buttonFace, dialog.palette().color(QPalette::Base)); // the check can tell them apart
+    EXPECT_EQ(shown.pixelColor(inside * shown.devicePixelRatio()), buttonFace);
 }
 
 TEST(MaterialDescriptionTest, ShowsTheFiveTextsWholeAndReadOnly)

@@ -1,55 +1,36 @@
 // One start in Japanese: the per-user settings choose "jp", every unit's texts are translated from the
 // shipped .po files before the main window is built, and the window, its boxes and Qt's own buttons
 // then speak Japanese.
-#include "settings/IniFile.h"
-#include "settings/Languages.h"
-#include "settings/ResourceStrings.h"
-#include "settings/qt/PoTranslator.h"
+#include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
 
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The units whose texts are registered (the part of each identifier before its point).
-std::set<std::string> RegisteredUnits()
-{
-    std::set<std::string> units;
-    for (const TResourceString* text : RegisteredResourceStrings())
-        units.insert(text->Identifier().substr(0, text->Identifier().find('.')));
-    return units;
-}
-
-// Chooses Japanese in a private settings folder and translates every unit's texts, as the program does
-// at start before its window exists.
-struct TJapaneseLanguage : TQtApplicationUser {
-    TTempDirectory Settings;
-
-    TJapaneseLanguage()
+// The language comes first: the window is built from texts that are already Japanese.
+class JapaneseStart : public TProgramLanguage, public TMainWindowTest, public ::testing::Test {
+public:
+    JapaneseStart()
+        : TProgramLanguage("jp")
     {
-        ::setenv("XDG_CONFIG_HOME", Settings.File("config").c_str(), 1);
-        OverrideProgramDirectory(KZEB_SOURCE_DIR);
-        Language.clear();
-        InstallPoTranslation();
-        InitialiseLanguages();
-        TIniFile ini(PerUserSettingsFileName());
-        ini.WriteString("INTERNATIONALISATION", "Language", "jp");
-        ini.WriteString("INTERNATIONALISATION", "FallbackLanguage", "jp");
-        for (const std::string& unit : RegisteredUnits())
-            TranslateUnit("KzebViewer", unit);
     }
 };
-
-// The language comes first: the window is built from texts that are already Japanese.
-class JapaneseStart : public TJapaneseLanguage, public TMainWindowTest, public ::testing::Test { };
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -78,6 +59,36 @@ TEST_F(JapaneseStart, QtButtonsComeFromTheToolkitFileOnly)
 
     // A form text missing from the program's file stays English, although the toolkit's file has it.
     EXPECT_EQ(QCoreApplication::translate("TfrmMain", "&Yes"), "&Yes");
+}
+
+TEST_F(JapaneseStart, FileDialogPlacesListAndLabelsAreJapanese)
+{
+    // Qt's own file dialog, as the viewer's file dialogs show it.
+    QFileDialog dialog(Window.get(), "", QString::fromStdString(Folder.Path().string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+
+    const auto* places = dialog.findChild<QListView*>("sidebar");
+    ASSERT_NE(places, nullptr);
+    EXPECT_EQ(places->model()->index(0, 0).data().toString().toStdString(), "コンピューター");
+
+    const auto* files = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(files, nullptr);
+    std::vector<std::string> columns;
+    for (int column = 0; column < 4; ++column)
+        columns.push_back(files->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(columns, (std::vector<std::string>{"名前", "サイズ", "種類", "更新日時"}));
+    const QFileIconProvider types;
+    const QString folder = types.type(QFileInfo(QString::fromStdString(Folder.Path().string())));
+    EXPECT_EQ(folder.toStdString(), "フォルダ");
+    EXPECT_EQ(types.type(QFileInfo("/")).toStdString(), "ドライブ");
+    // A folder's type shows whole in its column (with the text margins the list draws).
+    const int margins = 2 * (files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, files) + 1);
+    EXPECT_LE(files->fontMetrics().horizontalAdvance(folder) + margins, files->header()->sectionSize(2));
+
+    for (const auto& [name, text] : {std::pair{"lookInLabel", "場所:"},
+             std::pair{"fileNameLabel", "ファイル名(&N):"}, std::pair{"fileTypeLabel", "ファイルの種類:"}})
+        EXPECT_EQ(dialog.findChild<QLabel*>(name)->text().toStdString(), text) << name;
 }
 
 } // namespace

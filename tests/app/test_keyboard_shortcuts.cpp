@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -115,6 +117,21 @@ TEST_F(KeyboardShortcutsTest, SelectingShowsTheCurrentKeyOrNothing)
     Select("mitmAbout");
     EXPECT_EQ(Text(Dialog.lblCurrentShortcut), "");
     EXPECT_EQ(Text(Dialog.lblCapturedShortcut), "");
+}
+
+TEST_F(KeyboardShortcutsTest, CaptureKeyWaitsForTheUsersSelection)
+{
+    // The tree taking the focus makes its first item current, but the user has chosen nothing yet.
+    QApplication::setActiveWindow(&Dialog);
+    Dialog.tvMenu->setFocus();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(Dialog.tvMenu, &focus);
+    ASSERT_NE(Dialog.tvMenu->currentItem(), nullptr);
+    EXPECT_FALSE(Dialog.btnRemap->isEnabled());
+
+    Press(Qt::Key_Down); // the user moves to the next item, which selects it
+    EXPECT_NE(Dialog.SelectedNode(), nullptr);
+    EXPECT_TRUE(Dialog.btnRemap->isEnabled());
 }
 
 TEST_F(KeyboardShortcutsTest, CaptureRunsUntilAKeyThatMayBeAShortcut)

@@ -8,10 +8,16 @@
 
 #include <gettext-po.h>
 
+#include <QApplication>
+
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -163,6 +169,29 @@ TEST_F(TranslationCompleteness, EveryEntryOfTheToolkitFileIsFinished)
         if (const std::string problem = EntryProblem(entry, entry.English); !problem.empty())
             problems += "\n  \"" + entry.English + "\": " + problem;
     EXPECT_TRUE(problems.empty()) << JapaneseToolkitFile << ":" << problems;
+}
+
+// The contents of the Qt library that holds Symbol.
+std::string LibraryHolding(const void* Symbol)
+{
+    Dl_info info{};
+    if (dladdr(Symbol, &info) == 0 || info.dli_fname == nullptr)
+        return "";
+    std::ifstream file(info.dli_fname, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(TranslationCompleteness, TheToolkitFileHoldsOnlyQtsOwnTexts)
+{
+    // Qt's texts are C strings in its libraries: each English text ends with a zero byte there.
+    const std::string qt = LibraryHolding(&QCoreApplication::staticMetaObject) +
+        LibraryHolding(&QGuiApplication::staticMetaObject) + LibraryHolding(&QApplication::staticMetaObject);
+    ASSERT_GT(qt.size(), 1000000u);
+    std::string foreign;
+    for (const TPoEntry& entry : Read(JapaneseToolkitFile))
+        if (qt.find(entry.English + '\0') == std::string::npos)
+            foreign += "\n  \"" + entry.English + "\"";
+    EXPECT_TRUE(foreign.empty()) << JapaneseToolkitFile << " holds texts that are not Qt's:" << foreign;
 }
 
 } // namespace

@@ -199,6 +199,11 @@ TEST_F(LanguagesTest, ChoiceIsLostWhenTheSettingsCannotBeWritten)
     EXPECT_EQ(FallbackLanguage, "ja");
     ASSERT_EQ(FInstalled.size(), 1u);
     EXPECT_EQ(FInstalled[0].first, LanguageFile("KzebViewer.ja.po").string());
+    // Not "restart to take effect": a restart would bring the environment's language again.
+    ASSERT_EQ(FInformation.size(), 1u);
+    EXPECT_EQ(FInformation[0],
+        "The language choice could not be stored: the settings file " + PerUserSettingsFileName() +
+            " cannot be written.");
 }
 
 TEST_F(LanguagesTest, StartCreatesThePerUserDirectory)
