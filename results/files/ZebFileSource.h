@@ -39,12 +39,15 @@ public:
     bool Open();
     // The header read of Open, for FileName (".vxr" is appended unless the name ends in exactly that).
     bool ReadHeader(const std::string& FileName);
-    // Takes the whole records that have appeared since the last call into the result set. Once the
-    // results file is found shorter than what has been read from it, it takes nothing more.
+    // Takes the whole records that have appeared since the last call into the result set. Every call
+    // first checks that the file still holds what was taken from it; once it does not, it takes nothing
+    // more.
     void ReadFrames();
-    // True once ReadFrames found the results file shorter than what had been read: it was cut and is
-    // being rewritten by another analysis. From then on the entry readers give -1 (no picture), so that
-    // nothing of the new analysis shows beside the old one's frames.
+    // True once ReadFrames found that the results file no longer holds what was taken from it: it is
+    // shorter than what had been read, or its header or the last record taken reads differently (the
+    // fields a writer rewrites in place aside). Another analysis is being written into it. From then on
+    // the entry readers give -1 (no picture), so that nothing of the new analysis shows beside the old
+    // one's frames.
     bool ResultsFileReplaced() const { return FResultsFileReplaced.load(); }
 
     // StatusWord bits read from the file at the moment of the call; false on any failure.
@@ -98,6 +101,18 @@ private:
     void ReadResultsHeader();
     void CopyHeaderIntoResults();
     bool StatusBit(uint32_t Bit) const;
+    // Whether the results file still holds the header and the last record taken from it. Unreadable:
+    // the bytes could not all be read just now; the next call looks again.
+    enum class TTakenCheck {
+        Unchanged,
+        Rewritten,
+        Unreadable
+    };
+    TTakenCheck CheckWhatWasTaken() const;
+    // True when the file holds what was taken and more may be taken now; notes a rewrite for good.
+    bool StillHoldsWhatWasTaken();
+    // Keeps the record just taken, for CheckWhatWasTaken.
+    void KeepLastRecordTaken(const uint8_t* Record);
     // Whole records in a results file of Size bytes.
     uint32_t WholeRecordsInFile(int64_t Size) const;
     // Entry reading (ZebFileSourceEntries.cpp): the stored bytes of a frame's entry in one pictures or
@@ -127,7 +142,10 @@ private:
     uint32_t FHeaderSize = 0;
     uint32_t FEstimatedResults = 0;
     uint32_t FFrameCount = 0;
-    int64_t FHeaderBytesRead = 0;                  // what was read of the results file before any record
+    // What was taken from the results file, its in-place fields blanked: the header bytes read (a
+    // version-3 or -4 file may end inside its header) and the last record taken.
+    std::vector<uint8_t> FHeaderTaken;
+    std::vector<uint8_t> FLastRecordTaken;
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
