@@ -126,9 +126,12 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
         FEstimatedResults = WholeRecordsInFile(FResultsFile->Size());
 
-        if (FPictures.File)
+        if (FPictures.File) {
             FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2)
                                  .InvertedImage();
+            const TPictureSize largest = LargestAnalysedPicture(FHeader);
+            FPictures.LargerThanFrames = FPictures.Width > largest.Width || FPictures.Height > largest.Height;
+        }
         if (FMask.File) {
             const TImageFileHeader mask =
                 ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);

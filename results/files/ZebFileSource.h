@@ -91,7 +91,13 @@ private:
         bool AllZlib = false; // version 128: every entry is zlib data
         uint32_t Width = 0;
         uint32_t Height = 0;
+        // Its pictures are larger than any frame the results header allows (LargestAnalysedPicture):
+        // every entry is taken as broken.
+        bool LargerThanFrames = false;
     };
+    // GetEntryData's result for an entry of a file whose pictures are LargerThanFrames; the public
+    // readers give -1 for it.
+    static constexpr int32_t EntryLargerThanFrames = -3;
 
     // Opens the sibling with this extension when not open yet, else rewinds it.
     static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
@@ -123,6 +129,8 @@ private:
     static int32_t ReadEntryData(const TImageFile& File, uint64_t Ref, TImageHeader& Image,
         TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
+    // Tells the user, once for this reader, that its pictures are larger than its frames.
+    void ReportPicturesLargerThanFrames();
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
 
     std::string FFileName;
@@ -149,4 +157,5 @@ private:
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
+    bool FLargerPicturesReported = false; // GUI thread only, as GetImage
 };
