@@ -34,6 +34,10 @@
 
 namespace {
 
+TResourceString rsHandOffNotCleared{"main.rshandoffnotcleared",
+    "The result files handed over for opening could not be removed from the settings file, so they will "
+    "be opened again at the next start. %s"};
+
 bool FileExists(const std::string& name)
 {
     std::error_code ignored;
@@ -276,7 +280,8 @@ void TfrmMain::tmrOpenFileTimer()
     if (Loading())
         return;
     tmrOpenFile->stop();
-    const std::vector<std::string> lines = SplitHandOffList(GetOpenResultFileNames(), TabCount);
+    const TOpenResultFileNames handOff = GetOpenResultFileNames();
+    const std::vector<std::string> lines = SplitHandOffList(handOff.Names, TabCount);
     if (lines.size() == 1) {
         OpenResultsFile(lines.front());
         ShowOverallSheet(false);
@@ -288,6 +293,9 @@ void TfrmMain::tmrOpenFileTimer()
         ShowResultTabs();
         ShowOverallSheet(true);
     }
+    // Said once, after the sets are open: a read-only settings folder must not keep them from opening.
+    if (!handOff.ClearError.empty())
+        ShowError(PascalFormat(rsHandOffNotCleared.Text(), {handOff.ClearError}));
 }
 
 void TfrmMain::DetachViews()

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 #include "app/MainWindow.h"
 #include "app/QtText.h"
@@ -23,6 +24,14 @@ constexpr const char* RootElement = "kzebviewer-session";
 constexpr const char* PropertyElement = "property";
 // A complete session is a few kilobytes; anything far larger is not one of ours.
 constexpr qint64 MaximumFileSize = 1 << 20;
+// What the layout needs, and no more is read: the root element and its property elements, two levels
+// deep, and no document type declaration, whose entities could grow a small file a thousandfold.
+constexpr int MaximumDepth = 2;
+// The XML reader checks the attributes of an element against each other, which takes the square of
+// their number. Every attribute is written with an equals sign, so a file is refused before it is read
+// when it holds far more of them than a session has: three for each of the 58 properties it keeps, and
+// thousands to spare for equals signs in folder names.
+constexpr qsizetype MaximumEqualsSigns = 4096;
 
 } // namespace
 
@@ -32,18 +41,37 @@ std::optional<TSessionValues> ReadSessionFile(const std::string& FileName)
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileSize)
         return std::nullopt;
     const QByteArray content = file.read(MaximumFileSize + 1);
-    QDomDocument document;
-    if (content.size() > MaximumFileSize || !document.setContent(content))
+    if (content.size() > MaximumFileSize || content.count('=') > MaximumEqualsSigns)
         return std::nullopt;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String(RootElement))
-        return std::nullopt;
+    QXmlStreamReader xml(content);
+    xml.setNamespaceProcessing(false); // names are taken as written, prefixes and all
     TSessionValues values;
-    for (QDomElement element = root.firstChildElement(PropertyElement); !element.isNull();
-         element = element.nextSiblingElement(PropertyElement))
-        TakeSessionProperty(values,
-            {element.attribute("component").toStdString(), element.attribute("name").toStdString(),
-                element.attribute("value").toStdString()});
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            return std::nullopt;
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaximumDepth || (depth == 1 && xml.qualifiedName() != QLatin1String(RootElement)))
+                return std::nullopt;
+            if (depth == 2 && xml.qualifiedName() == QLatin1String(PropertyElement)) {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                TakeSessionProperty(values,
+                    {attributes.value("component").toString().toStdString(),
+                        attributes.value("name").toString().toStdString(),
+                        attributes.value("value").toString().toStdString()});
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    // Values are kept only from a file that is well-formed to its end.
+    if (xml.hasError())
+        return std::nullopt;
     return values;
 }
 

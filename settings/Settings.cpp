@@ -94,11 +94,18 @@ void TSettings::Save()
     }
 }
 
-std::string GetOpenResultFileNames()
+TOpenResultFileNames GetOpenResultFileNames()
 {
     TIniFile ini(PerUserSettingsFileName());
-    std::string names = ini.ReadString("OPEN_RESULT", "Filename", "");
-    std::replace(names.begin(), names.end(), '|', '\n');
-    ini.WriteString("OPEN_RESULT", "Filename", "");
-    return names;
+    TOpenResultFileNames handOff;
+    handOff.Names = ini.ReadString("OPEN_RESULT", "Filename", "");
+    std::replace(handOff.Names.begin(), handOff.Names.end(), '|', '\n');
+    try {
+        ini.WriteString("OPEN_RESULT", "Filename", "");
+    } catch (const EIniFileError& error) {
+        // A settings folder that cannot be written has nothing to report when nothing was handed over.
+        if (!handOff.Names.empty())
+            handOff.ClearError = error.what();
+    }
+    return handOff;
 }

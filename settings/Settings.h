@@ -54,7 +54,12 @@ private:
     bool FAdminUser = false;
 };
 
-// The result files handed over for opening at start-up, one per line (empty when none). Removes them
-// from the per-user file; a second call returns "". Throws EIniFileError when the file cannot be read
-// or written.
-std::string GetOpenResultFileNames();
+// The hand-off list as taken from the per-user file.
+struct TOpenResultFileNames {
+    std::string Names; // the result files handed over for opening at start-up, one per line; "" when none
+    std::string ClearError; // why handed-over names could not be removed from the file; "" when they were
+};
+// Takes the hand-off list and removes it from the per-user file, so that a second call finds no names.
+// A file that cannot be rewritten still gives the names (they stay in the file for the next start);
+// throws EIniFileError only when the file cannot be read.
+TOpenResultFileNames GetOpenResultFileNames();

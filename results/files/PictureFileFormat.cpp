@@ -1,5 +1,18 @@
 #include "results/files/PictureFileFormat.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Lines of the frame of each video format vf240i .. vf540p.
+constexpr uint16_t VideoFormatLines[] = {
+    240, 240, 288, 288, 480, 480, 486, 486, 576, 576, 720, 720, 1080, 1080, 360, 360, 540, 540};
+static_assert(std::size(VideoFormatLines) == vf540p - vf240i + 1);
+constexpr uint32_t LargestFormatLines = 1080;
+
+} // namespace
+
 TImageFileHeader TImageFileHeader::Decode(const uint8_t* bytes)
 {
     TImageFileHeader header;
@@ -44,4 +57,12 @@ uint32_t MakeEntryDescriptor(uint8_t pixelFormat, uint32_t dataSize, TImageCompr
     else if (compression == ictJPEG)
         descriptor |= EntryJpegBit;
     return descriptor;
+}
+
+TPictureSize LargestAnalysedPicture(const TResultsFileHeader& Header)
+{
+    const bool known = Header.VideoFormat >= vf240i && Header.VideoFormat <= vf540p;
+    const uint32_t lines = known ? VideoFormatLines[Header.VideoFormat - vf240i] : LargestFormatLines;
+    const uint32_t width = (lines * 16 + 8) / 9; // 16:9, rounded up
+    return {std::max<uint32_t>(width, Header.FrameWidth), std::max<uint32_t>(lines, Header.FrameHeight)};
 }

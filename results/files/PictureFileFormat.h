@@ -56,6 +56,18 @@ struct TImageFileHeader {
     static TImageFileHeader Make(uint32_t Width, uint32_t Height, bool InvertedImage); // version 129
 };
 
+// The largest pictures a result set's pictures file may hold. An analyser stores pictures of the frames
+// it analysed, so they are never larger than the frame its header's video format holds: as many lines
+// as the format names, and the width of 16:9 with square pixels, the widest broadcast frame of that many
+// lines (1920 x 1080, the largest format, when the format is unknown or the file too old to say). A
+// larger analysed frame size declared in the header raises the bound to it. Pictures declared larger
+// than this only make every read slow and large, and are taken as broken.
+struct TPictureSize {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+};
+TPictureSize LargestAnalysedPicture(const TResultsFileHeader& Header);
+
 inline uint32_t EntryDataSize(uint32_t descriptor) { return descriptor & EntryDataSizeMask; }
 inline uint8_t EntryPixelFormat(uint32_t descriptor)
 {

@@ -456,3 +456,18 @@ void EncodeResultsRecord(
     out[Rec::IRE10Transitions] = f.IRE10Transitions;
     out[Rec::SubliminalMarker] = f.SubliminalMarker;
 }
+
+void BlankInPlaceHeaderFields(uint8_t* Header, size_t Size)
+{
+    const auto blank = [Header, Size](size_t offset, size_t width) {
+        if (offset < Size)
+            std::memset(Header + offset, 0, std::min(width, Size - offset));
+    };
+    blank(Off::StatusWord, sizeof(uint32_t));
+    blank(Off::FrameTotal, sizeof(uint32_t));
+}
+
+void BlankInPlaceRecordFields(uint8_t* Record, uint8_t Version)
+{
+    std::memset(Record + (Version == 0 ? Rec::TimeCodeV0 : Rec::TimeCode), 0, sizeof(uint32_t));
+}

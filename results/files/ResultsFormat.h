@@ -156,6 +156,13 @@ TResultsFrame DecodeResultsRecord(
 void DecodeResultsRecords(const uint8_t* records, uint8_t version, uint32_t firstIndex, uint32_t count,
     TTimeCodeUtils& timeCodes, TResultsFrame* frames);
 
+// Zeroes the fields a writer rewrites in place while its analysis goes on, so that two readings of one
+// analysis' header or record compare equal byte for byte: in the first Size bytes of a header, the
+// status word and the expected frame total; in a record of Version, the timecode (rewritten when the
+// set's timecodes are changed).
+void BlankInPlaceHeaderFields(uint8_t* Header, size_t Size);
+void BlankInPlaceRecordFields(uint8_t* Record, uint8_t Version);
+
 // Encodes a version-19 record (ResultsRecordSize bytes): `frameNumber` at offset 0, trace values div 100
 // (truncated, low byte), the low byte of Extended, the timecode as a frame count of `timeCodes`, the
 // frame's PictureRef and MaskRef, every other field copied.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 #include "results/files/ResultsFileNaming.h"
@@ -123,11 +125,13 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         FRecordSize = ResultsRecordSizes[FResultsFileVersion];
         FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
         FEstimatedResults = WholeRecordsInFile(FResultsFile->Size());
-        FHeaderBytesRead = std::min<int64_t>(FResultsFile->Size(), FHeaderSize);
 
-        if (FPictures.File)
+        if (FPictures.File) {
             FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2)
                                  .InvertedImage();
+            const TPictureSize largest = LargestAnalysedPicture(FHeader);
+            FPictures.LargerThanFrames = FPictures.Width > largest.Width || FPictures.Height > largest.Height;
+        }
         if (FMask.File) {
             const TImageFileHeader mask =
                 ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
@@ -152,6 +156,8 @@ void TzebFileSource::ReadResultsHeader()
     const size_t headerSize = ResultsHeaderSizes[FResultsFileVersion];
     std::vector<uint8_t> bytes(headerSize);
     size_t available = FResultsFile->ReadAt(0, bytes.data(), headerSize);
+    FHeaderTaken.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(available));
+    BlankInPlaceHeaderFields(FHeaderTaken.data(), FHeaderTaken.size());
     const bool tolerantTexts = FResultsFileVersion == 3 || FResultsFileVersion == 4;
     if (available < headerSize && tolerantTexts && available >= TolerantTextStart) {
         std::fill(bytes.begin() + available, bytes.end(), uint8_t('\n'));
@@ -202,16 +208,9 @@ bool TzebFileSource::Open()
 // one at a time with one record of look-ahead.
 void TzebFileSource::ReadFrames()
 {
-    if (!FResultsFile || FRecordSize == 0 || FResultsFileReplaced)
+    if (!FResultsFile || FRecordSize == 0 || !StillHoldsWhatWasTaken())
         return;
-    // A file shorter than what has been read was cut and is being written anew (the analyser started
-    // over): its records from here on belong to another analysis, so none is taken any more.
-    const int64_t readEnd = FFrameCount > 0 ? RecordOffset(FFrameCount) : FHeaderBytesRead;
     const int64_t size = FResultsFile->Size();
-    if (size < readEnd) {
-        FResultsFileReplaced = true;
-        return;
-    }
     FEstimatedResults = WholeRecordsInFile(size);
     const uint32_t estimated = FEstimatedResults;
     if (FFrameCount >= estimated)
@@ -233,7 +232,8 @@ void TzebFileSource::ReadFrames()
         const int64_t got =
             FResultsFile->ReadAt(RecordOffset(first), block.get(), size_t(wanted) * FRecordSize);
         blockFirst = first;
-        blockCount = uint32_t(got / FRecordSize);
+        // Checked after the read: records read before a restart reached the file are the old analysis'.
+        blockCount = StillHoldsWhatWasTaken() ? uint32_t(got / FRecordSize) : 0;
     };
 
     fillBlockFrom(FFrameCount);
@@ -292,10 +292,54 @@ void TzebFileSource::ReadFrames()
             DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count),
                 FResults->FTimeCodeUtil, frames);
             FFrameCount += uint32_t(count);
+            KeepLastRecordTaken(record(FFrameCount - 1));
         });
         if (outOfSequence)
             break;
     }
+}
+
+// A restarted analyser cuts the file and writes a new header and records; by the next call the new
+// analysis may already be longer than what was taken, so the length alone cannot tell. The header and
+// the last record taken are read again (two small reads) and compared with what was taken. A writer
+// that reserves zero bytes ahead of its records changes nothing that was taken: a record is taken only
+// once its successor is written, and cutting the unused reserve leaves the file as long as what was read.
+TzebFileSource::TTakenCheck TzebFileSource::CheckWhatWasTaken() const
+{
+    const int64_t readEnd = FFrameCount > 0 ? RecordOffset(FFrameCount) : int64_t(FHeaderTaken.size());
+    if (FResultsFile->Size() < readEnd)
+        return TTakenCheck::Rewritten;
+    uint8_t now[ResultsHeaderSize];
+    const auto differs = [&](int64_t offset, const std::vector<uint8_t>& taken, auto blank) {
+        if (FResultsFile->ReadAt(offset, now, taken.size()) != int64_t(taken.size()))
+            return std::optional<bool>();
+        blank(now);
+        return std::optional<bool>(std::memcmp(now, taken.data(), taken.size()) != 0);
+    };
+    std::optional<bool> changed = differs(
+        0, FHeaderTaken, [&](uint8_t* header) { BlankInPlaceHeaderFields(header, FHeaderTaken.size()); });
+    if (changed == false && FFrameCount > 0)
+        changed = differs(RecordOffset(FFrameCount - 1), FLastRecordTaken,
+            [&](uint8_t* record) { BlankInPlaceRecordFields(record, FResultsFileVersion); });
+    if (!changed)
+        return TTakenCheck::Unreadable;
+    return *changed ? TTakenCheck::Rewritten : TTakenCheck::Unchanged;
+}
+
+bool TzebFileSource::StillHoldsWhatWasTaken()
+{
+    if (FResultsFileReplaced)
+        return false;
+    const TTakenCheck check = CheckWhatWasTaken();
+    if (check == TTakenCheck::Rewritten)
+        FResultsFileReplaced = true;
+    return check == TTakenCheck::Unchanged;
+}
+
+void TzebFileSource::KeepLastRecordTaken(const uint8_t* Record)
+{
+    FLastRecordTaken.assign(Record, Record + FRecordSize);
+    BlankInPlaceRecordFields(FLastRecordTaken.data(), FResultsFileVersion);
 }
 
 bool TzebFileSource::StatusBit(uint32_t Bit) const

@@ -39,12 +39,15 @@ public:
     bool Open();
     // The header read of Open, for FileName (".vxr" is appended unless the name ends in exactly that).
     bool ReadHeader(const std::string& FileName);
-    // Takes the whole records that have appeared since the last call into the result set. Once the
-    // results file is found shorter than what has been read from it, it takes nothing more.
+    // Takes the whole records that have appeared since the last call into the result set. Every call
+    // first checks that the file still holds what was taken from it; once it does not, it takes nothing
+    // more.
     void ReadFrames();
-    // True once ReadFrames found the results file shorter than what had been read: it was cut and is
-    // being rewritten by another analysis. From then on the entry readers give -1 (no picture), so that
-    // nothing of the new analysis shows beside the old one's frames.
+    // True once ReadFrames found that the results file no longer holds what was taken from it: it is
+    // shorter than what had been read, or its header or the last record taken reads differently (the
+    // fields a writer rewrites in place aside). Another analysis is being written into it. From then on
+    // the entry readers give -1 (no picture), so that nothing of the new analysis shows beside the old
+    // one's frames.
     bool ResultsFileReplaced() const { return FResultsFileReplaced.load(); }
 
     // StatusWord bits read from the file at the moment of the call; false on any failure.
@@ -88,7 +91,13 @@ private:
         bool AllZlib = false; // version 128: every entry is zlib data
         uint32_t Width = 0;
         uint32_t Height = 0;
+        // Its pictures are larger than any frame the results header allows (LargestAnalysedPicture):
+        // every entry is taken as broken.
+        bool LargerThanFrames = false;
     };
+    // GetEntryData's result for an entry of a file whose pictures are LargerThanFrames; the public
+    // readers give -1 for it.
+    static constexpr int32_t EntryLargerThanFrames = -3;
 
     // Opens the sibling with this extension when not open yet, else rewinds it.
     static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
@@ -98,6 +107,18 @@ private:
     void ReadResultsHeader();
     void CopyHeaderIntoResults();
     bool StatusBit(uint32_t Bit) const;
+    // Whether the results file still holds the header and the last record taken from it. Unreadable:
+    // the bytes could not all be read just now; the next call looks again.
+    enum class TTakenCheck {
+        Unchanged,
+        Rewritten,
+        Unreadable
+    };
+    TTakenCheck CheckWhatWasTaken() const;
+    // True when the file holds what was taken and more may be taken now; notes a rewrite for good.
+    bool StillHoldsWhatWasTaken();
+    // Keeps the record just taken, for CheckWhatWasTaken.
+    void KeepLastRecordTaken(const uint8_t* Record);
     // Whole records in a results file of Size bytes.
     uint32_t WholeRecordsInFile(int64_t Size) const;
     // Entry reading (ZebFileSourceEntries.cpp): the stored bytes of a frame's entry in one pictures or
@@ -108,6 +129,8 @@ private:
     static int32_t ReadEntryData(const TImageFile& File, uint64_t Ref, TImageHeader& Image,
         TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
+    // Tells the user, once for this reader, that its pictures are larger than its frames.
+    void ReportPicturesLargerThanFrames();
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
 
     std::string FFileName;
@@ -127,8 +150,12 @@ private:
     uint32_t FHeaderSize = 0;
     uint32_t FEstimatedResults = 0;
     uint32_t FFrameCount = 0;
-    int64_t FHeaderBytesRead = 0;                  // what was read of the results file before any record
+    // What was taken from the results file, its in-place fields blanked: the header bytes read (a
+    // version-3 or -4 file may end inside its header) and the last record taken.
+    std::vector<uint8_t> FHeaderTaken;
+    std::vector<uint8_t> FLastRecordTaken;
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
+    bool FLargerPicturesReported = false; // GUI thread only, as GetImage
 };

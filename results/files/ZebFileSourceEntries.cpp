@@ -7,8 +7,13 @@
 #include "results/files/EntryErrorHook.h"
 #include "results/files/ZebFileSource.h"
 #include "results/files/ZlibInflate.h"
+#include "settings/PascalFormat.h"
 
 namespace {
+
+TResourceString rsPicturesLargerThanFrames{"filesource.rspictureslargerthanframes",
+    "The pictures of this result set (%d x %d) are larger than its video frames can be (%d x %d); they "
+    "are not shown."};
 
 // The frame's entry position in the pictures (or mask) file; 0 when the frame has none.
 uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
@@ -64,19 +69,33 @@ int32_t TzebFileSource::GetEntryData(const TImageFile& File, bool Mask, int32_t 
     const uint64_t ref = EntryRef(*FResults, FrameNumber, Mask);
     if (ref == 0)
         return -1;
+    if (File.LargerThanFrames)
+        return EntryLargerThanFrames;
     return ReadEntryData(File, ref, Image, Compressed, DataSize);
 }
 
 int32_t TzebFileSource::GetImageData(
     int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
-    return GetEntryData(FPictures, false, FrameNumber, Image, Compressed, DataSize);
+    const int32_t result = GetEntryData(FPictures, false, FrameNumber, Image, Compressed, DataSize);
+    return result == EntryLargerThanFrames ? -1 : result;
 }
 
 int32_t TzebFileSource::GetMaskData(
     int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)
 {
-    return GetEntryData(FMask, true, FrameNumber, Image, Compressed, DataSize);
+    const int32_t result = GetEntryData(FMask, true, FrameNumber, Image, Compressed, DataSize);
+    return result == EntryLargerThanFrames ? -1 : result;
+}
+
+void TzebFileSource::ReportPicturesLargerThanFrames()
+{
+    if (FLargerPicturesReported)
+        return;
+    FLargerPicturesReported = true;
+    const TPictureSize largest = LargestAnalysedPicture(FHeader);
+    ReportEntryError(PascalFormat(rsPicturesLargerThanFrames.Text(),
+        {FPictures.Width, FPictures.Height, largest.Width, largest.Height}));
 }
 
 int32_t TzebFileSource::UnpackEntry(
@@ -110,6 +129,10 @@ int32_t TzebFileSource::GetEntry(const TImageFile& File, bool Mask, int32_t Fram
     TImageCompressionType compressed;
     uint32_t dataSize;
     const int32_t result = GetEntryData(File, Mask, FrameNumber, Image, compressed, dataSize);
+    if (result == EntryLargerThanFrames) {
+        ReportPicturesLargerThanFrames();
+        return -1;
+    }
     return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
 }
 

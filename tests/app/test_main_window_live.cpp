@@ -154,6 +154,56 @@ TEST_F(MainWindowLive, SetInAnotherTabIsReadButClosedOnlyWhenShown)
     EXPECT_EQ(Prompter->ErrorTexts().size(), 1u);
 }
 
+// The analyser restarts into the same names and, before the next poll, has written more frames of its
+// new analysis than the viewer had taken. The followed set takes none of them: it ends in error with
+// the old analysis' frames alone and is closed once shown, so the two can never be saved as one set.
+TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
+{
+    const auto analysis = [](uint32_t frames, double creation, uint8_t luminance) {
+        TFixtureResultsFile file = FixtureSet(frames);
+        file.Header.FrameTotal = 1000;
+        file.Header.StatusWord = BusyBit;
+        file.Header.Creation = creation;
+        for (TFixtureRecord& record : file.Records)
+            record.Luminance = luminance;
+        return file;
+    };
+    const std::string path = Write("live.vxr", analysis(100, 46000.25, 1));
+    HandOver(path + "\n" + Write("other.vxr", FixtureSet(10)));
+    Window->tmrOpenFileTimer();
+    StopTimers();
+    {
+        const QSignalBlocker quiet(Window->tabcResults);
+        Window->tabcResults->setCurrentIndex(1);
+    }
+    Ticks(4);
+    TZebController* live = Window->Controller(0);
+    ASSERT_EQ(live->State(), zebsAnalysing);
+    ASSERT_EQ(live->GetFrameCount(), 100);
+
+    Write("live.vxr", analysis(150, 46001.5, 5));
+    Ticks(4);
+    EXPECT_EQ(live->State(), zebsError);
+    Now += 6s;
+    Ticks(8);
+    EXPECT_EQ(live->State(), zebsError);
+    ASSERT_EQ(live->GetFrameCount(), 100);
+    for (int32_t frame = 0; frame < 100; ++frame)
+        ASSERT_EQ(live->GetFrame(frame)->Luminance, 100) << frame;
+    EXPECT_TRUE(Prompter->Boxes.empty());
+
+    {
+        const QSignalBlocker quiet(Window->tabcResults);
+        Window->tabcResults->setCurrentIndex(0);
+    }
+    Tick();
+    EXPECT_EQ(Window->Controller(0), nullptr);
+    EXPECT_EQ(Prompter->ErrorTexts(),
+        std::vector<std::string>{"Analysis terminated unexpectedly, results closed."});
+    EXPECT_FALSE(Window->MenuItem("mitmSaveResultsAs")->isEnabled());
+    EXPECT_FALSE(Window->MenuItem("mitmSaveSelection")->isEnabled());
+}
+
 // A set of one stream whose frames carry the given luminance (tenths; 3 = CAUTION, 5 = FAIL).
 TFixtureResultsFile VerdictSet(uint8_t luminance, uint16_t testType = ttNone)
 {

@@ -1,5 +1,6 @@
 // Opening result sets by dialog, drop and hand-off, loading with progress and Cancel, and closing.
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "views/ZebOverallInformationGrid.h"
 
 #include <QLabel>
@@ -189,7 +190,7 @@ TEST_F(MainWindowOpen, HandOffOfOneName)
     EXPECT_FALSE(OverallSheetShown()); // a single name hides it, even for several streams
     EXPECT_EQ(SummaryCaption(), "Analysis Summary");
     EXPECT_FALSE(Window->tmrOpenFile->isActive());
-    EXPECT_EQ(GetOpenResultFileNames(), ""); // the list was taken
+    EXPECT_EQ(GetOpenResultFileNames().Names, ""); // the list was taken
 }
 
 TEST_F(MainWindowOpen, HandOffWithAnEmptyLineLeavesItsTabEmpty)
@@ -225,6 +226,28 @@ TEST_F(MainWindowOpen, HandOffOfOneMissingNameSaysSo)
     Window->tmrOpenFileTimer();
     EXPECT_EQ(Prompter->ErrorTexts(), std::vector<std::string>{"Error reading results file."});
     EXPECT_EQ(Prompter->Boxes[0].Title, "Error");
+}
+
+// A settings folder the user cannot write: the handed-over sets open all the same, and the user is told
+// once that the list stays for the next start.
+TEST_F(MainWindowOpen, HandOffFromAReadOnlySettingsFolderOpensTheSetsAndSaysSoOnce)
+{
+    const std::string a = Write("a.vxr", FixtureSet(10, "A"));
+    const std::string b = Write("b.vxr", FixtureSet(10, "B"));
+    HandOver(a + "\n" + b);
+    const TReadOnlyFolder readOnly(PerUserConfigDirectory());
+    if (!readOnly.Ready())
+        GTEST_SKIP() << "no read-only folder on this machine: " << readOnly.Reason();
+    Window->tmrOpenFileTimer();
+    ASSERT_NE(Window->Controller(0), nullptr);
+    ASSERT_NE(Window->Controller(1), nullptr);
+    EXPECT_EQ(Window->Controller(0)->FileName(), a);
+    EXPECT_EQ(Window->Controller(1)->FileName(), b);
+    EXPECT_EQ(Prompter->ErrorTexts(),
+        std::vector<std::string>{"The result files handed over for opening could not be removed from the "
+                                 "settings file, so they will be opened again at the next start. Unable to "
+                                 "create file \"" +
+            PerUserSettingsFileName() + "\""});
 }
 
 TEST_F(MainWindowOpen, DropLoadsOnlyTheFirstFileIntoTheCurrentTab)

@@ -92,6 +92,18 @@ TEST_F(SessionFileTest, KeysWindowStateAndFoldersSurviveARestart)
     EXPECT_EQ(stored->WindowState, TWindowState::wsMaximized);
 }
 
+// The longest property the layout needs: a folder name as long as the system allows, full of characters
+// the file must escape.
+TEST_F(SessionFileTest, LongFolderNameSurvivesARestart)
+{
+    std::string folder;
+    while (folder.size() < 4000)
+        folder += "/a&b\"c<d>e";
+    Window->dlgOpenFile.InitialDir = folder;
+    Restart();
+    EXPECT_EQ(Window->dlgOpenFile.InitialDir, folder);
+}
+
 TEST_F(SessionFileTest, BothDialogFoldersFollowTheFolderChosenLast)
 {
     Prompter->FileAnswers.push_back(Folder.File("results/set.vxr"));
@@ -130,11 +142,48 @@ TEST_F(SessionFileTest, RestoredValuesAreChecked)
     EXPECT_TRUE(Prompter->Boxes.empty());
 }
 
+// Files that are refused, not only damaged ones: a file nested deeper than the layout (even one level,
+// around a property that would change a key), with more attributes than a session has, or with a
+// document type whose entities would multiply the text. Each is refused without reading what follows,
+// so even the largest file allowed cannot hold up the start.
+std::vector<std::string> RefusedSessionFiles()
+{
+    const std::string root = "<kzebviewer-session>";
+    std::string unclosed = root; // 340,000 elements, each inside the one before, within the size limit
+    for (int i = 0; i < 340000; ++i)
+        unclosed += "<a>";
+    std::string manyAttributes = root + "<property"; // each attribute checked against every other
+    for (int i = 0; manyAttributes.size() < 1000000; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=\"\"";
+    manyAttributes += "/></kzebviewer-session>";
+    std::string entities =
+        "<!DOCTYPE kzebviewer-session [<!ENTITY e \"" + std::string(4000, 'x') + "\">]>" + root;
+    while (entities.size() < 1000000)
+        entities += "&e;<a/>";
+    entities += "</kzebviewer-session>";
+    return {
+        SessionXml("  <property component=\"mitmOpen\" name=\"ShortCut\" value=\"24658\"><a/></property>\n"),
+        SessionXml("  <a><property component=\"mitmOpen\" name=\"ShortCut\" value=\"24658\"/></a>\n"),
+        unclosed, manyAttributes, entities};
+}
+
+TEST_F(SessionFileTest, FilesBeyondTheLayoutAreRefused)
+{
+    Window->close();
+    for (const std::string& refused : RefusedSessionFiles()) {
+        std::ofstream(SessionFile(), std::ios::trunc) << refused;
+        EXPECT_FALSE(ReadSessionFile(SessionFile())) << refused.substr(0, 80);
+    }
+    Restart();
+    EXPECT_EQ(Key("mitmOpen"), QKeySequence("Ctrl+O"));
+    EXPECT_TRUE(Prompter->Boxes.empty());
+}
+
 TEST_F(SessionFileTest, DamagedSessionFileLeavesTheFactoryKeys)
 {
     Window->close();
-    for (const std::string& damaged :
-        {std::string("<kzebviewer-session><property"), std::string("<other/>"), std::string(2 << 20, ' ')}) {
+    for (const std::string& damaged : {std::string("<kzebviewer-session><property"), std::string("<other/>"),
+             std::string(2 << 20, ' '), SessionXml("") + "<trailing/>"}) {
         std::ofstream(SessionFile(), std::ios::trunc) << damaged;
         EXPECT_FALSE(ReadSessionFile(SessionFile()));
         Restart();

@@ -1,14 +1,15 @@
 // A results file followed by a controller while other steps append to it, tear its last record, set
-// its status bits, or cut it and write a new analysis in its place (the analyser restarted). After
-// every step the controller follows the file as the main timer does, and the set must never mix two
-// analyses: every frame it holds is one of the first analysis', and once the file was seen shorter
-// than what had been read, the set stays in its error state, takes no frame and shows no new picture.
+// its status bits, or write a new analysis in its place (the analyser restarted). After every step the
+// controller follows the file as the main timer does, and the set must never mix two analyses: every
+// frame it holds is one of the first analysis', and once the analyser restarted, the set stays in its
+// error state, takes no frame and shows no new picture.
 //
 // Input: [0] records of the first analysis, then up to 48 steps of three bytes [kind, a, b]:
 //   kind % 4 = 0: append a % 64 whole records (completing a torn one first);
 //              1: append the first 1 + b % 53 bytes of the next record (a torn write);
-//              2: cut the file to 8 x a bytes (always inside the header), follow it, then write the
-//                 header and b % 64 records of the next analysis;
+//              2: the analyser restarts: with a even, the file is first followed cut to 8 x a bytes
+//                 (always inside the header); then the header and b % 64 records of the next analysis
+//                 are written (with a odd, before the next poll: only their content tells);
 //              3: the status word's busy and marked-for-deletion bits from b.
 #include <algorithm>
 #include <cstddef>
@@ -47,6 +48,7 @@ public:
         TFixtureHeader header;
         header.Version = Version;
         header.StatusWord = ResultsStatusFlag::BusyWriting;
+        header.Creation = 46000.0 + FAnalysis; // each analysis starts at its own time
         WriteFixtureBytes(FPath, FixtureHeaderBytes(header));
         Append(Records);
     }
@@ -164,8 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 replaced = true;
                 countWhenReplaced = controller.GetFrameCount();
             }
-            file.Cut(8 * uint64_t(a));
-            follow();
+            if (a % 2 == 0) {
+                file.Cut(8 * uint64_t(a));
+                follow();
+            }
             file.StartAnalysis(b % 64);
             break;
         default:

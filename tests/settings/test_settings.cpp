@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 
 #include "SettingsTestEnvironment.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -169,9 +170,11 @@ TEST_F(SettingsTest, HandOffListIsReturnedOnceAndRemoved)
 {
     WriteText(UserFile(),
         "[OPEN_RESULT]\nFilename=/a/one.vxr|two words.vxr|/b/three.vxr\n[STATE]\nLastOpenDirectory=/x\n");
-    EXPECT_EQ(GetOpenResultFileNames(), "/a/one.vxr\ntwo words.vxr\n/b/three.vxr");
+    const TOpenResultFileNames handOff = GetOpenResultFileNames();
+    EXPECT_EQ(handOff.Names, "/a/one.vxr\ntwo words.vxr\n/b/three.vxr");
+    EXPECT_EQ(handOff.ClearError, "");
     EXPECT_EQ(ReadText(UserFile()), "[OPEN_RESULT]\n\n\n[STATE]\nLastOpenDirectory=/x\n");
-    EXPECT_EQ(GetOpenResultFileNames(), "");
+    EXPECT_EQ(GetOpenResultFileNames().Names, "");
 }
 
 TEST_F(SettingsTest, HandOffWithoutSectionRewritesTheFileUnchanged)
@@ -180,15 +183,42 @@ TEST_F(SettingsTest, HandOffWithoutSectionRewritesTheFileUnchanged)
     WriteText(UserFile(), text);
     const auto before = std::filesystem::last_write_time(UserFile());
     std::filesystem::last_write_time(UserFile(), before - std::chrono::hours(1));
-    EXPECT_EQ(GetOpenResultFileNames(), "");
+    EXPECT_EQ(GetOpenResultFileNames().Names, "");
     EXPECT_EQ(ReadText(UserFile()), text);
     EXPECT_GT(std::filesystem::last_write_time(UserFile()), before - std::chrono::hours(1));
 }
 
-TEST_F(SettingsTest, HandOffErrorsReachTheCaller)
+TEST_F(SettingsTest, UnreadableHandOffListReachesTheCaller)
 {
     std::filesystem::create_directories(UserFile());
     EXPECT_THROW(GetOpenResultFileNames(), EIniFileError);
+}
+
+// A settings folder the user cannot write: the handed-over names are still given, with the reason
+// they stay in the file; with nothing handed over there is nothing to report.
+TEST_F(SettingsTest, HandOffListInAReadOnlyFolderIsGivenAndStays)
+{
+    const struct {
+        const char* Text;
+        const char* Names;
+        bool Reported;
+    } Cases[] = {
+        {"[OPEN_RESULT]\nFilename=/a/one.vxr|/b/two.vxr\n", "/a/one.vxr\n/b/two.vxr", true},
+        {"[OPEN_RESULT]\nFilename=\n[STATE]\nLastOpenDirectory=/x\n", "", false},
+        {"[STATE]\nLastOpenDirectory=/x\n", "", false},
+    };
+    for (const auto& c : Cases) {
+        WriteText(UserFile(), c.Text);
+        const TReadOnlyFolder readOnly(UserFile().parent_path());
+        if (!readOnly.Ready())
+            GTEST_SKIP() << "no read-only folder on this machine: " << readOnly.Reason();
+        const TOpenResultFileNames handOff = GetOpenResultFileNames();
+        EXPECT_EQ(handOff.Names, c.Names) << c.Text;
+        EXPECT_EQ(
+            handOff.ClearError, c.Reported ? "Unable to create file \"" + UserFile().string() + "\"" : "")
+            << c.Text;
+        EXPECT_EQ(ReadText(UserFile()), c.Text);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // A followed results file that is cut and written anew by a new analysis: the reader takes nothing of
-// the new analysis (no records, no pictures) and the controller ends the set with its error state.
-// A file that only loses a zero-filled tail its writer had reserved goes on being followed.
+// the new analysis (no records, no pictures) and the controller ends the set with its error state,
+// also when the new analysis is already longer than what was taken. A file whose writer only rewrites
+// its status word, expected total or timecodes in place, or fills and cuts a zero-filled reserve, goes
+// on being followed.
 #include "results/controller/ZebController.h"
 #include "results/files/ResultsFormat.h"
 #include "results/files/ZebFileSource.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -34,11 +38,14 @@ protected:
     }
 
     // Writes (in place: the same file, cut first) an analysis of `records` frames whose luminance is
-    // `luminance`, followed by `zeroRecords` zero-filled records.
-    void Write(uint32_t records, uint8_t luminance, uint32_t zeroRecords = 0)
+    // `luminance`, followed by `zeroRecords` zero-filled records. An analysis started at another time
+    // has another creation time in its header.
+    void Write(uint32_t records, uint8_t luminance, uint32_t zeroRecords = 0, double creation = 46000.25)
     {
         TFixtureResultsFile file;
         file.Header.StatusWord = Busy;
+        file.Header.Creation = creation;
+        file.Header.FrameTotal = 1000;
         file.Records = NumberedFixtureRecords(0, records);
         for (TFixtureRecord& record : file.Records) {
             record.Luminance = luminance;
@@ -47,6 +54,21 @@ protected:
         std::vector<uint8_t> bytes = file.Bytes();
         bytes.resize(bytes.size() + size_t(zeroRecords) * FixtureRecordSize(19), 0);
         WriteFixtureBytes(Path, bytes);
+    }
+
+    // Overwrites four bytes of the file where they stand, as a writer updates a field in place.
+    void Patch(size_t offset, uint32_t value) const
+    {
+        std::fstream file(Path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(offset));
+        const uint8_t bytes[4] = {
+            uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+
+    static size_t RecordOffset(uint32_t index)
+    {
+        return ResultsHeaderSize + size_t(index) * ResultsRecordSize;
     }
 };
 
@@ -81,6 +103,44 @@ TEST_F(RewrittenResultsFile, ReaderTakesNothingOnceTheFileIsShorterThanWhatWasRe
     }
 }
 
+// Between two polls the file changes but is not shorter than what was taken. An analyser that restarted
+// and has already written more records than were taken is noticed by its header or by the last record
+// taken reading differently; a writer that only rewrites fields in place, and appends, is followed on.
+TEST_F(RewrittenResultsFile, ChangesAreNoticedByContentWhenTheFileIsNotShorter)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        bool Rewritten;
+    } Cases[] = {
+        {"restart with another header", [this] { Write(150, 1, 0, 46001.5); }, true},
+        {"restart with the same header, other records", [this] { Write(150, 9); }, true},
+        {"status word, expected total and timecodes rewritten in place",
+            [this] {
+                Patch(ResultsHeaderOffset::StatusWord, 0x3C); // busy bit cleared, verdicts set
+                Patch(ResultsHeaderOffset::FrameTotal, 150);
+                Patch(RecordOffset(99) + ResultsRecordOffset::TimeCode, 90000);
+                AppendFixtureRecords(Path, 19, NumberedFixtureRecords(100, 50));
+            },
+            false},
+    };
+    for (const auto& c : Cases) {
+        Write(100, 1);
+        TResults results;
+        TzebFileSource source(Path, &results);
+        ASSERT_TRUE(source.Open());
+        source.ReadFrames();
+        ASSERT_EQ(results.GetCount(), 100);
+        c.Change();
+        source.ReadFrames();
+        EXPECT_EQ(source.ResultsFileReplaced(), c.Rewritten) << c.Name;
+        EXPECT_EQ(results.GetCount(), c.Rewritten ? 100 : 150) << c.Name;
+        EXPECT_EQ(results.GetFrame(99)->Luminance, 100) << c.Name;
+        TImageHeader image;
+        EXPECT_EQ(source.GetImage(0, image), c.Rewritten ? -1 : 0) << c.Name;
+    }
+}
+
 TEST_F(RewrittenResultsFile, ControllerEndsTheSetWithItsErrorState)
 {
     Write(10, 1);
@@ -104,7 +164,7 @@ TEST_F(RewrittenResultsFile, ControllerEndsTheSetWithItsErrorState)
     EXPECT_EQ(controller.GetFrameImage(1, image), -1);                  // no picture of the new one
 }
 
-TEST_F(RewrittenResultsFile, CuttingAReservedZeroTailIsNoRewrite)
+TEST_F(RewrittenResultsFile, FillingAndCuttingAReservedZeroTailIsNoRewrite)
 {
     Write(10, 1, 20); // the zero tail holds back the last written record
     TResults results;
@@ -112,7 +172,11 @@ TEST_F(RewrittenResultsFile, CuttingAReservedZeroTailIsNoRewrite)
     ASSERT_TRUE(source.Open());
     source.ReadFrames();
     ASSERT_EQ(results.GetCount(), 9);
-    Write(12, 1); // the writer ends: two more records, the reserve cut off
+    Write(11, 1, 19); // one record more written into the reserve
+    source.ReadFrames();
+    ASSERT_FALSE(source.ResultsFileReplaced());
+    ASSERT_EQ(results.GetCount(), 10);
+    Write(12, 1); // the writer ends: one more record, the reserve cut off
     source.ReadFrames();
     EXPECT_FALSE(source.ResultsFileReplaced());
     EXPECT_EQ(results.GetCount(), 12);

@@ -42,6 +42,8 @@ protected:
             pictures.Entries.push_back(FixtureEntry(1, std::vector<uint8_t>(65535 * 3, 90)));
             pictures.WriteTo(Dir.File("source.vxp"));
             file.Records[size_t(badPictureAt)].PictureRef = pictures.EntryPositions()[0];
+            file.Header.FrameWidth = 65535; // frames as wide, so that the picture is one the set can hold
+            file.Header.FrameHeight = 1;
         }
         file.WriteTo(SourceName);
         auto source = std::make_unique<TzebFileSource>(SourceName, &results);

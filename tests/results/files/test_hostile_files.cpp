@@ -1,6 +1,8 @@
 // Files that would make the reader hang or crawl: a FIFO (or other non-regular file) in a set file's
-// place, a mask file declaring masks larger than the overlay's grid, a progressive JPEG padded with
-// scans, and a write past the process's file-size limit.
+// place, a mask file declaring masks larger than the overlay's grid, a pictures file declaring pictures
+// larger than the set's frames, a progressive JPEG padded with scans, and a write past the process's
+// file-size limit.
+#include "results/files/EntryErrorHook.h"
 #include "results/files/File64.h"
 #include "results/files/JpegCompressor.h"
 #include "results/files/ZebFileSource.h"
@@ -105,6 +107,65 @@ TEST_F(HostileFiles, MaskLargerThanTheGridIsRefused)
                 error.what(), "The mask file you are trying to open is not a valid KorvanZeb VXM file.");
         }
     }
+}
+
+// Pictures larger than any frame the results header allows (the frame its video format holds, or the
+// larger analysed frame it declares): every entry is broken, no picture, and the user is told once.
+TEST_F(HostileFiles, PicturesLargerThanTheFramesAreNoPictures)
+{
+    const struct {
+        TVideoFormat VideoFormat;
+        uint16_t FrameWidth, FrameHeight;
+        uint16_t PictureWidth, PictureHeight;
+        bool Shown;
+    } Cases[] = {
+        {vfUnknown, 0, 0, 1920, 1080, true}, // no format: the largest one
+        {vfUnknown, 0, 0, 1921, 1080, false},
+        {vfUnknown, 0, 0, 5000, 5000, false},
+        {vf576i, 0, 0, 1024, 576, true}, // 16:9 with square pixels
+        {vf576i, 720, 576, 720, 577, false},
+        {vf1080p, 2048, 1080, 2048, 1080, true}, // a wider declared frame raises the bound
+        {vf1080p, 1920, 1080, 5000, 5000, false},
+    };
+    std::vector<std::string> reported;
+    SetEntryErrorHandler([&reported](const std::string& message) { reported.push_back(message); });
+    for (const auto& c : Cases) {
+        const std::string name = std::to_string(c.PictureWidth) + " x " + std::to_string(c.PictureHeight) +
+            " in format " + std::to_string(c.VideoFormat);
+        TFixtureResultsFile file;
+        file.Header.VideoFormat = c.VideoFormat;
+        file.Header.FrameWidth = c.FrameWidth;
+        file.Header.FrameHeight = c.FrameHeight;
+        file.Records = NumberedFixtureRecords(0, 2);
+        TFixturePictureFile pictures;
+        pictures.Width = c.PictureWidth;
+        pictures.Height = c.PictureHeight;
+        pictures.Entries.push_back(FixtureEntry(1, FixtureZlib(std::vector<uint8_t>(4096, 7)), true));
+        pictures.Entries.push_back(FixtureEntry(1, FixtureZlib(std::vector<uint8_t>(4096, 9)), true));
+        for (size_t i = 0; i < 2; ++i)
+            file.Records[i].PictureRef = pictures.EntryPositions()[i];
+        pictures.WriteTo(Base + ".vxp");
+        file.WriteTo(Base + ".vxr");
+        TResults results;
+        TzebFileSource source(Base + ".vxr", &results);
+        ASSERT_TRUE(source.Open()) << name;
+        source.ReadFrames();
+        reported.clear();
+
+        TImageHeader image;
+        TImageCompressionType compressed;
+        uint32_t dataSize;
+        EXPECT_EQ(source.GetImageData(0, image, compressed, dataSize), c.Shown ? 0 : -1) << name;
+        if (c.Shown)
+            continue;
+        for (const int32_t frame : {0, 1, 0})
+            EXPECT_EQ(source.GetImage(frame, image), -1) << name;
+        EXPECT_EQ(reported.size(), 1u) << name;
+    }
+    EXPECT_EQ(reported,
+        std::vector<std::string>{"The pictures of this result set (5000 x 5000) are larger "
+                                 "than its video frames can be (1920 x 1080); they are not shown."});
+    SetEntryErrorHandler(nullptr);
 }
 
 // The progressive file with its last scan repeated `extraScans` times before its end marker. Repeated
