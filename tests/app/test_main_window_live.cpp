@@ -171,7 +171,6 @@ TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
     const std::string path = Write("live.vxr", analysis(100, 46000.25, 1));
     HandOver(path + "\n" + Write("other.vxr", FixtureSet(10)));
     Window->tmrOpenFileTimer();
-    StopTimers();
     {
         const QSignalBlocker quiet(Window->tabcResults);
         Window->tabcResults->setCurrentIndex(1);
