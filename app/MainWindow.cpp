@@ -7,6 +7,7 @@
 #include "app/Toaster.h"
 #include "app/forms/FormAnchors.h"
 #include "app/rules/MainCommandTable.h"
+#include "results/files/EntryErrorHook.h"
 #include "settings/Settings.h"
 #include "views/ZebAdvancedInformationGrid.h"
 #include "views/ZebFrameSequenceDisplay.h"
@@ -432,11 +433,29 @@ void TfrmMain::RunCommand(const std::function<void()>& Command)
 
 void TfrmMain::ShowError(const std::string& Text) { FPrompter->ErrorBox(rsErrorTitle, Text); }
 
+void TfrmMain::ShowEntryError(const std::string& Text)
+{
+    // A picture that cannot be unpacked is found while a view paints, where no box may open: the box
+    // waits for the event loop. Reports that arrive while one waits or is open are dropped, so a
+    // damaged file gives one box at a time, never a pile of them.
+    if (FEntryErrorQueued || FClosed)
+        return;
+    FEntryErrorQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, Text] {
+            ShowError(Text);
+            FEntryErrorQueued = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void TfrmMain::InitialiseViewer()
 {
     // 1. Settings and toaster.
     FSettings = std::make_unique<TSettings>();
     FToaster = std::make_unique<TToaster>(this);
+    SetEntryErrorHandler([this](const std::string& Text) { ShowEntryError(Text); });
     // 2. The deck controls and the screenshot viewer are not part of this viewer.
     for (const char* removed : {"mitmRewind", "mitmPlay", "mitmStop", "mitmFFwd", "mitmViewScreenshots"}) {
         delete FMenuItems.at(removed);
@@ -591,6 +610,7 @@ void TfrmMain::FormClose()
     if (FClosed)
         return;
     FClosed = true;
+    SetEntryErrorHandler(nullptr);
     tmrMain->stop();
     tmrOpenFile->stop();
     StopReplay();

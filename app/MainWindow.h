@@ -80,6 +80,9 @@ public:
     bool Loading() const { return FLoadDepth > 0; }
     // An error box with the fixed title "Error".
     void ShowError(const std::string& Text);
+    // The error box of a picture or mask entry that cannot be unpacked, shown once the paint that met it
+    // is over; dropped while another such box waits or is open.
+    void ShowEntryError(const std::string& Text);
 
     // --- Test seams ---
     void SetPrompter(std::unique_ptr<TPrompter> Prompter) { FPrompter = std::move(Prompter); }
@@ -322,6 +325,7 @@ private:
     int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
     bool FCloseRequested = false; // the window closes once the load has returned
     bool FClosed = false;
+    bool FEntryErrorQueued = false;   // an entry's error box waits for the event loop or is open
     TFormAnchors* FAnchors = nullptr; // the anchors of the client area's components
     std::map<std::string, QAction*, std::less<>> FMenuItems;
     std::map<std::string, QMenu*, std::less<>> FMenus;

@@ -1,6 +1,9 @@
 // Opening result sets by dialog, drop and hand-off, loading with progress and Cancel, and closing.
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/PictureFileWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "views/ZebFrameSequenceDisplay.h"
+#include "views/ZebLargeImageDisplay.h"
 #include "views/ZebOverallInformationGrid.h"
 
 #include <QLabel>
@@ -331,6 +334,35 @@ TEST_F(MainWindowOpen, CommandsAreRefusedWhileALoadProcessesEvents)
     EXPECT_TRUE(Prompter->Dialogs.empty());
     EXPECT_EQ(Window->Controller(0)->FileName(), name);
     EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 5000);
+}
+
+TEST_F(MainWindowOpen, AnEntryThatCannotBeUnpackedGivesOneBoxAfterThePaint)
+{
+    // Three frames whose pictures are marked zlib but hold no zlib stream.
+    TFixtureResultsFile file = FixtureSet(3);
+    TFixturePictureFile pictures;
+    pictures.Width = 4;
+    pictures.Height = 4;
+    for (int i = 0; i < 3; ++i)
+        pictures.Entries.push_back(FixtureEntry(1, std::vector<uint8_t>(40, 9), true));
+    for (size_t i = 0; i < 3; ++i)
+        file.Records[i].PictureRef = pictures.EntryPositions()[i];
+    pictures.WriteTo(Folder.File("broken.vxp"));
+    Window->LoadResultsIntoTab(Write("broken.vxr", file), 0);
+    ASSERT_NE(Window->Controller(0), nullptr);
+
+    // The large picture and every thumbnail meet the error while they paint: no box opens there.
+    Window->FLargeImage->grab();
+    Window->FFrameSequence->grab();
+    EXPECT_TRUE(Prompter->Boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompter->ErrorTexts(), std::vector<std::string>{"data error"});
+
+    // The broken pictures are not unpacked again at every paint, so no box follows the first.
+    Window->FLargeImage->grab();
+    Window->FFrameSequence->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompter->ErrorTexts().size(), 1u);
 }
 
 TEST_F(MainWindowOpen, CloseRequestDuringALoadWaitsForIt)

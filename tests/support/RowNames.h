@@ -10,8 +10,7 @@
 // The name for INSTANTIATE_TEST_SUITE_P's last argument: index, then the description with every run of
 // characters a test name may not hold turned into one '_'.
 struct TRowName {
-    template <class TRow>
-    std::string operator()(const ::testing::TestParamInfo<TRow>& Info) const
+    template <class TRow> std::string operator()(const ::testing::TestParamInfo<TRow>& Info) const
     {
         constexpr std::size_t MaxDescription = 60;
         std::string name = std::to_string(Info.index);
