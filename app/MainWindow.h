@@ -25,6 +25,7 @@
 
 #include "app/Prompter.h"
 #include "app/rules/Replay.h"
+#include "app/rules/SessionFileValues.h"
 #include "app/rules/TabViewState.h"
 #include "results/controller/ZebController.h"
 
@@ -202,6 +203,10 @@ public:
     // The session file (shortcuts, window state, dialog folders): read at start-up, written at close.
     void RestoreSession();
     void SaveSession();
+    // The session's values of the window: the key of every listed menu item it has, its state and both
+    // dialog folders; applying skips values of menu items it does not have.
+    TSessionValues CollectSessionValues() const;
+    void ApplySessionValues(const TSessionValues& Values);
 
     // --- Components of the form layout (names as the form has them) ---
     QWidget* pnlClient = nullptr; // the client area: every component below lies on it

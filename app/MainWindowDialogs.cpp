@@ -2,11 +2,13 @@
 // about, language) and the session file.
 #include "app/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include "app/DataFiles.h"
 #include "app/MainTexts.h"
 #include "app/SessionFile.h"
+#include "app/SessionFileKeys.h"
 #include "app/forms/AboutForm.h"
 #include "app/forms/CASValuesForm.h"
 #include "app/forms/KeyboardShortcutsForm.h"
@@ -83,7 +85,7 @@ void TfrmMain::mitmLoadDefaultsClick()
         return;
     }
     ClearMenuShortcuts(*mnuMain);
-    ApplySessionValues(*this, *defaults);
+    ApplySessionValues(*defaults);
     SaveSession();
 }
 void TfrmMain::mitmAboutClick()
@@ -104,11 +106,53 @@ void TfrmMain::RestoreSession()
     if (XMLPropStorageFileName.empty())
         return;
     if (const std::optional<TSessionValues> values = ReadSessionFile(XMLPropStorageFileName))
-        ApplySessionValues(*this, *values);
+        ApplySessionValues(*values);
 }
 
 void TfrmMain::SaveSession()
 {
     if (!XMLPropStorageFileName.empty())
-        WriteSessionFile(XMLPropStorageFileName, CollectSessionValues(*this));
+        WriteSessionFile(XMLPropStorageFileName, CollectSessionValues());
+}
+
+TSessionValues TfrmMain::CollectSessionValues() const
+{
+    TSessionValues values;
+    for (const char* component : SessionShortCutComponents())
+        if (const QAction* item = MenuItem(component))
+            values.ShortCuts[component] = ShortCutOfKeySequence(item->shortcut());
+    const Qt::WindowStates state = windowState();
+    values.WindowState = state.testFlag(Qt::WindowMinimized) ? TWindowState::wsMinimized
+        : state.testFlag(Qt::WindowFullScreen)               ? TWindowState::wsFullScreen
+        : state.testFlag(Qt::WindowMaximized)                ? TWindowState::wsMaximized
+                                                             : TWindowState::wsNormal;
+    values.OpenDialogInitialDir = dlgOpenFile.InitialDir;
+    values.SaveDialogInitialDir = dlgSaveFile.InitialDir;
+    return values;
+}
+
+void TfrmMain::ApplySessionValues(const TSessionValues& Values)
+{
+    for (const auto& [component, shortCut] : Values.ShortCuts)
+        if (QAction* item = MenuItem(component))
+            item->setShortcut(KeySequenceOfShortCut(shortCut));
+    if (Values.WindowState) {
+        switch (*Values.WindowState) {
+        case TWindowState::wsMaximized:
+            setWindowState(Qt::WindowMaximized);
+            break;
+        case TWindowState::wsFullScreen:
+            setWindowState(Qt::WindowFullScreen);
+            break;
+        case TWindowState::wsNormal:
+            setWindowState(Qt::WindowNoState);
+            break;
+        case TWindowState::wsMinimized: // never restored: the window could not be found
+            break;
+        }
+    }
+    if (Values.OpenDialogInitialDir)
+        dlgOpenFile.InitialDir = *Values.OpenDialogInitialDir;
+    if (Values.SaveDialogInitialDir)
+        dlgSaveFile.InitialDir = *Values.SaveDialogInitialDir;
 }

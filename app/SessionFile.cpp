@@ -1,4 +1,4 @@
-// The session and defaults files as XML, and their values in the main window.
+// The session and defaults files as XML, and clearing the menu's keys before defaults are applied.
 #include "app/SessionFile.h"
 
 #include <QAction>
@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
-#include "app/MainWindow.h"
 #include "app/QtText.h"
 #include "app/SessionFileKeys.h"
 #include "results/files/File64.h"
@@ -92,48 +91,6 @@ void WriteSessionFile(const std::string& FileName, const TSessionValues& Values)
     const QByteArray content = document.toByteArray(2);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw EWriteError(StreamWriteErrorText);
-}
-
-TSessionValues CollectSessionValues(const TfrmMain& Main)
-{
-    TSessionValues values;
-    for (const char* component : SessionShortCutComponents())
-        if (const QAction* item = Main.MenuItem(component))
-            values.ShortCuts[component] = ShortCutOfKeySequence(item->shortcut());
-    const Qt::WindowStates state = Main.windowState();
-    values.WindowState = state.testFlag(Qt::WindowMinimized) ? TWindowState::wsMinimized
-        : state.testFlag(Qt::WindowFullScreen)               ? TWindowState::wsFullScreen
-        : state.testFlag(Qt::WindowMaximized)                ? TWindowState::wsMaximized
-                                                             : TWindowState::wsNormal;
-    values.OpenDialogInitialDir = Main.dlgOpenFile.InitialDir;
-    values.SaveDialogInitialDir = Main.dlgSaveFile.InitialDir;
-    return values;
-}
-
-void ApplySessionValues(TfrmMain& Main, const TSessionValues& Values)
-{
-    for (const auto& [component, shortCut] : Values.ShortCuts)
-        if (QAction* item = Main.MenuItem(component))
-            item->setShortcut(KeySequenceOfShortCut(shortCut));
-    if (Values.WindowState) {
-        switch (*Values.WindowState) {
-        case TWindowState::wsMaximized:
-            Main.setWindowState(Qt::WindowMaximized);
-            break;
-        case TWindowState::wsFullScreen:
-            Main.setWindowState(Qt::WindowFullScreen);
-            break;
-        case TWindowState::wsNormal:
-            Main.setWindowState(Qt::WindowNoState);
-            break;
-        case TWindowState::wsMinimized: // never restored: the window could not be found
-            break;
-        }
-    }
-    if (Values.OpenDialogInitialDir)
-        Main.dlgOpenFile.InitialDir = *Values.OpenDialogInitialDir;
-    if (Values.SaveDialogInitialDir)
-        Main.dlgSaveFile.InitialDir = *Values.SaveDialogInitialDir;
 }
 
 void ClearMenuShortcuts(QMenuBar& Menu)

@@ -1,7 +1,7 @@
 #pragma once
 // The session file "kzebxviewer.xml" and the shipped defaults file "Default.xml": reading and writing
-// their XML, and moving their values into and out of the main window (menu keys, window state, dialog
-// folders).
+// their XML. The main window moves the values into and out of its menu keys, window state and dialog
+// folders.
 //
 // The layout is ours:
 //   <?xml version="1.0" encoding="UTF-8"?>
@@ -18,7 +18,6 @@
 
 class QAction;
 class QMenuBar;
-class TfrmMain;
 
 inline constexpr const char* DefaultsFileName = "Default.xml";
 
@@ -32,11 +31,6 @@ std::optional<TSessionValues> ReadSessionFile(const std::string& FileName);
 // Replaces FileName by a file holding Values (written aside and renamed, so a failed write leaves the
 // old file); raises EWriteError "Stream write error" when it cannot be written.
 void WriteSessionFile(const std::string& FileName, const TSessionValues& Values);
-
-// The window's values: the key of every listed menu item it has, its state and both dialog folders.
-TSessionValues CollectSessionValues(const TfrmMain& Main);
-// Puts the values into the window; values of menu items it does not have are skipped.
-void ApplySessionValues(TfrmMain& Main, const TSessionValues& Values);
 
 // Every command of the menu loses its key; an item with sub-items passes the call on and keeps its own.
 void ClearMenuShortcuts(QMenuBar& Menu);
