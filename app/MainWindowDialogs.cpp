@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include "app/DataFiles.h"
 #include "app/MainTexts.h"
 #include "app/SessionFile.h"
@@ -25,6 +27,14 @@ void TfrmMain::mitmSaveSelectionClick()
     const int64_t last =
         controller && controller->HasMarkedEnd() ? controller->GetMarkedEnd() : SaveToStreamEnd;
     ShowSaveResults(*this, first, last);
+}
+
+bool TfrmMain::SavingAllowed() const
+{
+    const std::vector<TZebController*> streams = CurrentSetStreams();
+    return !streams.empty() && std::none_of(streams.begin(), streams.end(), [](const TZebController* Stream) {
+        return Stream && (Stream->State() == zebsAnalysing || Stream->State() == zebsError);
+    });
 }
 
 void TfrmMain::mitmClipInformationClick()

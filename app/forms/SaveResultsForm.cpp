@@ -429,11 +429,10 @@ void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
         Main.Prompter().InformationBox(rsApplicationTitle, rsThereAreNoResultsCurrentl);
         return;
     }
-    // Stream i of a set in several files is the controller of tab i.
-    const int count = current->GetResultsFileCount();
-    std::vector<TZebController*> streams;
-    for (int i = 0; i < count; ++i)
-        streams.push_back(count == 1 ? current : i < TfrmMain::TabCount ? Main.Controller(i) : nullptr);
+    // The commands are disabled meanwhile; this covers any other way in.
+    if (!Main.SavingAllowed())
+        return;
+    const std::vector<TZebController*> streams = Main.CurrentSetStreams();
     if (std::find(streams.begin(), streams.end(), nullptr) != streams.end()) {
         Main.Prompter().ErrorBox(rsErrorTitle, rsStreamNotLoaded);
         return;
@@ -443,9 +442,9 @@ void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
     dialog.SetFrameRange(int32_t(First), int32_t(Last));
     // Pending paints and the like, but no input that could start another command meanwhile.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    dialog.SetSourceCount(count);
-    for (int i = 0; i < count; ++i)
-        dialog.SetSource(i, &streams[size_t(i)]->FileSource(), streams[size_t(i)]->FileName());
+    dialog.SetSourceCount(int(streams.size()));
+    for (size_t i = 0; i < streams.size(); ++i)
+        dialog.SetSource(int(i), &streams[i]->FileSource(), streams[i]->FileName());
     dialog.SetInitialDir(Main.SaveResultsInitialDir);
     Main.Prompter().ExecDialog(dialog);
     Main.SaveResultsInitialDir = dialog.InitialDir();

@@ -104,5 +104,6 @@ private:
 
 // Opens the dialog for the current tab's set with the frames First..Last, each stream's clamped to its
 // own frames (Last SaveToStreamEnd: to each stream's end). Without results, or with a stream of a
-// multi-stream set not loaded, tells the user why.
+// multi-stream set not loaded, tells the user why; while a stream is still being written, does nothing
+// (the save commands are disabled then).
 void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last);

@@ -1,7 +1,8 @@
 // The save-results dialog: its enable rules and key rule, the files a save writes for each kind of set
 // (read back through the reader), the one question before files are replaced or deleted, the checks
 // before writing, the report of a failed save, Escape and Cancel, and the main window's two save
-// commands: each stream saved over its own frames, and a full disk that leaves no file behind.
+// commands: each stream saved over its own frames, refused while a stream is still being written, and
+// a full disk that leaves no file behind.
 #include "app/forms/SaveResultsForm.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,13 @@ protected:
         return frames;
     }
 
+    bool SaveCommandsEnabled() const
+    {
+        return Window->MenuItem("mitmSaveResultsAs")->isEnabled() &&
+            Window->MenuItem("mitmSaveSelection")->isEnabled() &&
+            Window->MenuItem("pmSaveSelection")->isEnabled();
+    }
+
     TTempDirectory Target;
 };
 
@@ -428,6 +436,39 @@ TEST_F(SaveResultsCommands, SaveSelectionClampsTheMarkedSectionToEachStream)
     Prompter->QuestionAnswers.push_back(true);
     Window->mitmSaveSelectionClick();
     EXPECT_EQ(SavedFrames(), (std::vector<int32_t>{90, 30, 15}));
+}
+
+TEST_F(SaveResultsCommands, SavingWaitsUntilEveryStreamOfTheSetIsFinished)
+{
+    for (const int32_t stream : {0, 1}) {
+        TFixtureResultsFile file = FixtureSet(40);
+        file.Header.TestType = ttCentreCutout;
+        if (stream == 1) {
+            file.Header.FrameTotal = 60;
+            file.Header.StatusWord = 1; // the analyser's busy bit
+        }
+        Write(stream == 0 ? "clip.vxr" : "clip_cco.vxr", file);
+    }
+    Open(Folder.File("clip.vxr"));
+    ASSERT_EQ(Window->CurrentTab(), 0);
+    ASSERT_EQ(Window->Controller(0)->State(), zebsViewing);
+    ASSERT_EQ(Window->Controller(1)->State(), zebsAnalysing);
+    EXPECT_FALSE(SaveCommandsEnabled());
+    SaveThroughTheDialogAs("out.vxr");
+    Window->mitmSaveResultsAsClick();
+    Window->mitmSaveSelectionClick();
+    EXPECT_TRUE(Prompter->DialogsShown.empty());
+    EXPECT_TRUE(FolderListing(Target.Path()).empty());
+
+    // The second stream reaches its expected total: the first tab's commands come back by themselves.
+    AppendFixtureRecords(Folder.File("clip_cco.vxr"), 19, NumberedFixtureRecords(40, 20));
+    for (int tick = 0; tick < 6 && Window->Controller(1)->State() == zebsAnalysing; ++tick)
+        Tick();
+    ASSERT_EQ(Window->Controller(1)->State(), zebsViewing);
+    EXPECT_EQ(Window->CurrentTab(), 0);
+    EXPECT_TRUE(SaveCommandsEnabled());
+    Window->mitmSaveResultsAsClick();
+    EXPECT_EQ(ReadSavedStream(Target.File("out_cco.vxr")).Frames, 60);
 }
 
 TEST_F(SaveResultsCommands, AFullDiskSaveSaysWhatBecameOfEachStreamAndLeavesNoFile)
