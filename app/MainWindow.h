@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Prompter.h"
 #include "app/rules/Replay.h"
@@ -182,10 +183,17 @@ public:
     void pctrlResultsPageChanged();
     void btnLinkTabsClick();
     void ShowResultTabs();
+    // The streams of the set in the current tab: the current controller alone for a set of one results
+    // file, else the controller of tab i as stream i (nullptr for a stream not loaded); empty without
+    // results.
+    std::vector<TZebController*> CurrentSetStreams() const;
 
     // --- Commands that open dialogs (MainWindowDialogs.cpp) ---
     void mitmSaveResultsAsClick();
     void mitmSaveSelectionClick();
+    // The save commands are offered for a loaded set while none of its streams is still being written
+    // or broken off: a copy taken meanwhile would pass for a finished stream.
+    bool SavingAllowed() const;
     void mitmClipInformationClick();
     void mitmCASValuesClick();
     // Screenshots and help (MainWindowScreenshot.cpp).

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <algorithm>
+
 #include "app/DataFiles.h"
 #include "app/MainTexts.h"
 #include "app/SessionFile.h"
@@ -32,19 +34,28 @@ void ChooseLanguage(TPrompter& Prompter, const std::string& Code)
 
 } // namespace
 
-void TfrmMain::mitmSaveResultsAsClick()
-{
-    const TZebController* controller = CurrentController();
-    ShowSaveResults(*this, 0, controller ? int64_t(controller->GetFrameCount()) - 1 : -1);
-}
+// Every stream of the set is saved whole, however many frames the current one holds.
+void TfrmMain::mitmSaveResultsAsClick() { ShowSaveResults(*this, 0, SaveToStreamEnd); }
 
-// Without marks the getters give the first and the last frame: the whole set is saved.
+// The current tab's marked section, for every stream of the set as far as its frames go. Without an
+// end mark, each stream is saved to its own end; without marks, the whole set is saved.
 void TfrmMain::mitmSaveSelectionClick()
 {
     const TZebController* controller = CurrentController();
-    ShowSaveResults(
-        *this, controller ? controller->GetMarkedStart() : 0, controller ? controller->GetMarkedEnd() : -1);
+    const int64_t first = controller ? controller->GetMarkedStart() : 0;
+    const int64_t last =
+        controller && controller->HasMarkedEnd() ? controller->GetMarkedEnd() : SaveToStreamEnd;
+    ShowSaveResults(*this, first, last);
 }
+
+bool TfrmMain::SavingAllowed() const
+{
+    const std::vector<TZebController*> streams = CurrentSetStreams();
+    return !streams.empty() && std::none_of(streams.begin(), streams.end(), [](const TZebController* Stream) {
+        return Stream && (Stream->State() == zebsAnalysing || Stream->State() == zebsError);
+    });
+}
+
 void TfrmMain::mitmClipInformationClick()
 {
     TZebController* controller = CurrentController();

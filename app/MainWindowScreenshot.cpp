@@ -2,8 +2,11 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <filesystem>
 
@@ -48,9 +51,19 @@ void TfrmMain::mitmScreenshotClick()
     while (std::chrono::steady_clock::now() < settled)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
 
-    QImageWriter writer(QString::fromStdString(fileName), "png");
-    if (!writer.write(CaptureWindow())) {
+    // Encoded in memory first, so that a write error never reaches the encoder. The file is written
+    // beside the target and put in its place only once all of it is on disk: a full disk or a failed
+    // write leaves no partial file (the QSaveFile removes it), and an existing file stays as it was.
+    QByteArray png;
+    QBuffer encoded(&png);
+    QImageWriter writer(&encoded, "png");
+    if (!encoded.open(QIODevice::WriteOnly) || !writer.write(CaptureWindow())) {
         FPrompter->ErrorBox(rsErrorTitle, writer.errorString().toStdString());
+        return;
+    }
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        FPrompter->ErrorBox(rsErrorTitle, file.errorString().toStdString()); // the system's reason
         return;
     }
     FToaster->Toast(rsSaved);

@@ -98,7 +98,7 @@ void TfrmMain::UpdateDisplay()
         } else {
             SetMaskMenuEnabled(false);
         }
-        savingAllowed = current->State() != zebsAnalysing;
+        savingAllowed = SavingAllowed();
         customStandard = current->Results().Header().CustomAnalysis;
     } else {
         pnlDisplay->resize(pnlDisplay->width(), FDisplayHeight);
@@ -158,10 +158,12 @@ void TfrmMain::tmrMainTimer()
     tmrMain->stop();
     tmrMain->setInterval(10);
     const bool readNow = tmrMain->interval() * tmrMainTag > 20;
+    bool stateChanged = false; // of any tab: the current set's save commands may depend on it
     for (int i = 0; i < TabCount; ++i) {
         TZebController* controller = FControllers[i].get();
         if (!controller)
             continue;
+        const TZebState stateBefore = controller->State();
         if (controller->State() == zebsAnalysing &&
             controller->GetFrameCount() != static_cast<int64_t>(controller->GetFrameTotal())) {
             if (readNow) {
@@ -173,6 +175,7 @@ void TfrmMain::tmrMainTimer()
             controller->SetState(zebsViewing);
             controller->SetNeedRefresh(true);
         }
+        stateChanged = stateChanged || controller->State() != stateBefore;
     }
     tmrMainTag = readNow ? 0 : tmrMainTag + 1;
     pnlLiveDisplay->hide();
@@ -183,6 +186,8 @@ void TfrmMain::tmrMainTimer()
             ShowError(rsAnalysisTerminated);
         }
     }
+    if (TZebController* current = CurrentController(); current && stateChanged)
+        current->SetNeedRefresh(true);
     if (TZebController* current = CurrentController(); current && current->NeedRefresh()) {
         current->SetNeedRefresh(false);
         UpdateDisplay();

@@ -56,3 +56,17 @@ void TfrmMain::ShowResultTabs()
     // The graph ends where the button row starts.
     pnlGraph->resize(pnlGraph->width(), pnlGraphControls->y() - pnlGraph->y());
 }
+
+std::vector<TZebController*> TfrmMain::CurrentSetStreams() const
+{
+    TZebController* current = CurrentController();
+    if (!current)
+        return {};
+    const int count = current->GetResultsFileCount();
+    if (count == 1)
+        return {current};
+    std::vector<TZebController*> streams;
+    for (int i = 0; i < count; ++i)
+        streams.push_back(i < TabCount ? Controller(i) : nullptr);
+    return streams;
+}

@@ -41,6 +41,23 @@ TResourceString rsTargetIsASource{
     "saveresults.rstargetisasource", "%s belongs to the result set being saved. Please choose another name."};
 TResourceString rsStreamNotLoaded{"saveresults.rsstreamnotloaded",
     "Not every stream of this result set is loaded, so the set cannot be saved."};
+// The overwrite question when more than one existing file would be replaced, and when existing files
+// would be deleted (with or without others replaced).
+TResourceString rsAlreadyExistDoYouWant{
+    "saveresults.rsalreadyexistdoyouwant", "%s already exist. Do you want to replace them?"};
+TResourceString rsWillBeDeleted{"saveresults.rswillbedeleted",
+    "%s will be deleted, so that no older file is taken for part of the new set. Do you want to go on?"};
+TResourceString rsWillBeReplacedAndDeleted{"saveresults.rswillbereplacedanddeleted",
+    "%s will be replaced, and %s will be deleted so that no older file is taken for part of the new set. "
+    "Do you want to go on?"};
+// What became of each stream, one line per stream, when a save failed or left a stream out.
+TResourceString rsStreamWritten{"saveresults.rsstreamwritten", "%s: written completely."};
+TResourceString rsStreamNoFrames{
+    "saveresults.rsstreamnoframes", "%s: no frames in the chosen range, so no file was written."};
+TResourceString rsStreamFailed{"saveresults.rsstreamfailed", "%s: %s"};
+TResourceString rsStreamStopped{"saveresults.rsstreamstopped", "%s: stopped before it was complete."};
+TResourceString rsSaveRemoved{"saveresults.rssaveremoved",
+    "The files this save wrote were removed, so that no incomplete set is left."};
 
 TResourceString rsCaption{"saveresults.tfrmsaveresults.caption", "Save Results As..."};
 TResourceString rsIncludeImages{"saveresults.rgincludeimages.caption", "Include images"};
@@ -89,15 +106,57 @@ QLineEdit* NumberEdit(QWidget* Parent, const char* Text, int Left, int Top)
     return edit;
 }
 
+std::string FileNameOnly(const std::string& Path) { return std::filesystem::path(Path).filename().string(); }
+
 std::string JoinedFileNames(const std::vector<std::string>& Paths)
 {
     std::string names;
     for (const std::string& path : Paths) {
         if (!names.empty())
             names += ", ";
-        names += std::filesystem::path(path).filename().string();
+        names += FileNameOnly(path);
     }
     return names;
+}
+
+// The one question before existing files are replaced or deleted.
+std::string OverwriteQuestion(const TExistingTargets& Existing)
+{
+    const std::string replaced = JoinedFileNames(Existing.Replaced);
+    const std::string deleted = JoinedFileNames(Existing.Deleted);
+    if (Existing.Deleted.empty())
+        return PascalFormat(
+            (Existing.Replaced.size() == 1 ? rsAlreadyExistsDoYouWa : rsAlreadyExistDoYouWant).Text(),
+            {replaced});
+    if (Existing.Replaced.empty())
+        return PascalFormat(rsWillBeDeleted.Text(), {deleted});
+    return PascalFormat(rsWillBeReplacedAndDeleted.Text(), {replaced, deleted});
+}
+
+// One line per stream on what became of it.
+std::string StreamLines(const TSaveReport& Report)
+{
+    std::string lines;
+    for (const TStreamReport& stream : Report.Streams) {
+        const std::string name = FileNameOnly(stream.FileName);
+        if (!lines.empty())
+            lines += '\n';
+        switch (stream.Outcome) {
+        case TStreamOutcome::Written:
+            lines += PascalFormat(rsStreamWritten.Text(), {name});
+            break;
+        case TStreamOutcome::NoFramesInRange:
+            lines += PascalFormat(rsStreamNoFrames.Text(), {name});
+            break;
+        case TStreamOutcome::Failed:
+            lines += PascalFormat(rsStreamFailed.Text(), {name, stream.ErrorText});
+            break;
+        case TStreamOutcome::Stopped:
+            lines += PascalFormat(rsStreamStopped.Text(), {name});
+            break;
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -274,10 +333,9 @@ void TfrmSaveResults::btnSaveAsClick()
     });
     // The threads are stopped before their errors are read, so that a failure met while a thread
     // finished its files is reported too.
-    const std::optional<std::string> errors = FJob->Stop();
+    const TSaveReport report = FJob->Stop();
     FJob.reset();
-    if (errors)
-        ShowError(PascalFormat(rsErrorWhilstSaving.Text(), {*errors}));
+    ReportSave(report);
     reject();
 }
 
@@ -294,20 +352,32 @@ TSettings TfrmSaveResults::SavingOptions() const
 
 bool TfrmSaveResults::TargetAccepted(const TSaveJob& Job, const std::string& Target)
 {
-    const auto images = TVXPImageDensity(rgIncludeImagesItems->checkedId());
-    if (const auto source = Job.TargetThatIsASource(Target, images)) {
-        ShowError(
-            PascalFormat(rsTargetIsASource.Text(), {std::filesystem::path(*source).filename().string()}));
+    if (const auto source = Job.TargetThatIsASource(Target)) {
+        ShowError(PascalFormat(rsTargetIsASource.Text(), {FileNameOnly(*source)}));
         return false;
     }
-    const std::vector<std::string> existing = Job.ExistingTargetFiles(Target, images);
-    if (!existing.empty() &&
-        !FPrompter.QuestionBox(
-            rsApplicationTitle, PascalFormat(rsAlreadyExistsDoYouWa.Text(), {JoinedFileNames(existing)}))) {
+    const TExistingTargets existing =
+        Job.ExistingTargetFiles(Target, TVXPImageDensity(rgIncludeImagesItems->checkedId()));
+    if (!existing.Empty() && !FPrompter.QuestionBox(rsApplicationTitle, OverwriteQuestion(existing))) {
         ShowError(rsCouldNotFindSourceRe);
         return false;
     }
     return true;
+}
+
+void TfrmSaveResults::ReportSave(const TSaveReport& Report)
+{
+    if (Report.Failed) {
+        ShowError(PascalFormat(
+            rsErrorWhilstSaving.Text(), {'\n' + StreamLines(Report) + '\n' + rsSaveRemoved.Text()}));
+        return;
+    }
+    // A cancelled save keeps what it wrote, as the user asked; a finished one says nothing unless a
+    // stream was left out.
+    const bool streamLeftOut = std::any_of(Report.Streams.begin(), Report.Streams.end(),
+        [](const TStreamReport& Stream) { return Stream.Outcome == TStreamOutcome::NoFramesInRange; });
+    if (!FCancelled && streamLeftOut)
+        FPrompter.InformationBox(rsApplicationTitle, StreamLines(Report));
 }
 
 void TfrmSaveResults::SetOptionsEnabled(bool Enabled)
@@ -363,11 +433,10 @@ void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
         Main.Prompter().InformationBox(rsApplicationTitle, rsThereAreNoResultsCurrentl);
         return;
     }
-    // Stream i of a set in several files is the controller of tab i.
-    const int count = current->GetResultsFileCount();
-    std::vector<TZebController*> streams;
-    for (int i = 0; i < count; ++i)
-        streams.push_back(count == 1 ? current : i < TfrmMain::TabCount ? Main.Controller(i) : nullptr);
+    // The commands are disabled meanwhile; this covers any other way in.
+    if (!Main.SavingAllowed())
+        return;
+    const std::vector<TZebController*> streams = Main.CurrentSetStreams();
     if (std::find(streams.begin(), streams.end(), nullptr) != streams.end()) {
         Main.Prompter().ErrorBox(rsErrorTitle, rsStreamNotLoaded);
         return;
@@ -377,9 +446,9 @@ void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
     dialog.SetFrameRange(int32_t(First), int32_t(Last));
     // Pending paints and the like, but no input that could start another command meanwhile.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    dialog.SetSourceCount(count);
-    for (int i = 0; i < count; ++i)
-        dialog.SetSource(i, &streams[size_t(i)]->FileSource(), streams[size_t(i)]->FileName());
+    dialog.SetSourceCount(int(streams.size()));
+    for (size_t i = 0; i < streams.size(); ++i)
+        dialog.SetSource(int(i), &streams[i]->FileSource(), streams[i]->FileName());
     dialog.SetInitialDir(Main.SaveResultsInitialDir);
     Main.Prompter().ExecDialog(dialog);
     Main.SaveResultsInitialDir = dialog.InitialDir();

@@ -38,6 +38,7 @@ public:
     void SetSourceCount(int Count);
     // Source is borrowed; FileName is the stream's results file as opened (nullptr: stream not loaded).
     void SetSource(int Index, TzebFileSource* Source, const std::string& FileName);
+    // The range every stream saves, clamped to its own frames (Last SaveToStreamEnd: to its end).
     void SetFrameRange(int32_t First, int32_t Last);
     // The folder the file dialog opens in; after a save attempt, the folder of the name chosen last.
     void SetInitialDir(std::string Folder) { FInitialDir = std::move(Folder); }
@@ -83,9 +84,12 @@ private:
     void CreateComponents();
     // The options the threads read, from the components.
     TSettings SavingOptions() const;
-    // Asks once when files to be written exist and refuses a target that is a file of the set; False
-    // when the save must not go on (the user was told why).
+    // Asks once when files the save replaces or deletes exist, and refuses a target that is a file of
+    // the set; False when the save must not go on (the user was told why).
     bool TargetAccepted(const TSaveJob& Job, const std::string& Target);
+    // Tells the user what became of each stream when the save failed (every file it wrote was
+    // removed) or when a stream had no frames to save.
+    void ReportSave(const TSaveReport& Report);
     void SetOptionsEnabled(bool Enabled);
     void ShowError(const std::string& Text);
 
@@ -98,6 +102,8 @@ private:
     std::string FInitialDir;
 };
 
-// Opens the dialog for the current tab's set with the frames First..Last (the main window's save
-// commands). Without results, or with a stream of a multi-stream set not loaded, tells the user why.
+// Opens the dialog for the current tab's set with the frames First..Last, each stream's clamped to its
+// own frames (Last SaveToStreamEnd: to each stream's end). Without results, or with a stream of a
+// multi-stream set not loaded, tells the user why; while a stream is still being written, does nothing
+// (the save commands are disabled then).
 void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last);

@@ -1,6 +1,8 @@
-// Saving a result set as a new set: the files it writes, the checks before writing, and the threads.
+// Saving a result set as a new set: the ranges of the streams, the files it writes, the checks before
+// writing, the threads, and what became of each stream.
 #include "app/rules/SaveJob.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -37,10 +39,14 @@ bool SameFile(const std::string& A, const std::string& B)
 } // namespace
 
 TSaveJob::TSaveJob(std::vector<TSaveStream> Streams, int32_t First, int32_t Last)
-    : FStreams(std::move(Streams)),
-      FFirst(First),
-      FLast(Last)
+    : FStreams(std::move(Streams))
 {
+    for (const TSaveStream& stream : FStreams) {
+        int32_t count = 0;
+        if (stream.Source && stream.Source->Results())
+            count = stream.Source->Results()->GetCount();
+        FRanges.push_back({std::max(First, 0), std::min(Last, count - 1)});
+    }
 }
 
 TSaveJob::~TSaveJob() { Stop(); }
@@ -55,6 +61,8 @@ bool TSaveJob::AllStreamsLoaded() const
     return true;
 }
 
+TSaveRange TSaveJob::StreamRange(size_t Index) const { return FRanges.at(Index); }
+
 std::string TSaveJob::StreamTargetName(const std::string& Target, size_t Index) const
 {
     TTestType testType = ttNone;
@@ -66,35 +74,45 @@ std::string TSaveJob::StreamTargetName(const std::string& Target, size_t Index) 
     return WithoutExtension(Target) + ResultsFileSuffix(testType, int32_t(Index));
 }
 
+std::vector<std::string> TSaveJob::StreamTargetFiles(const std::string& Target, size_t Index) const
+{
+    return StreamFiles(StreamTargetName(Target, Index), true);
+}
+
 std::vector<std::string> TSaveJob::TargetFiles(const std::string& Target, TVXPImageDensity Images) const
 {
     std::vector<std::string> files;
     for (size_t i = 0; i < FStreams.size(); ++i)
-        for (std::string& file : StreamFiles(StreamTargetName(Target, i), Images != piNoImages))
-            files.push_back(std::move(file));
+        if (!FRanges[i].Empty())
+            for (std::string& file : StreamFiles(StreamTargetName(Target, i), Images != piNoImages))
+                files.push_back(std::move(file));
     return files;
 }
 
-std::vector<std::string> TSaveJob::ExistingTargetFiles(
-    const std::string& Target, TVXPImageDensity Images) const
+TExistingTargets TSaveJob::ExistingTargetFiles(const std::string& Target, TVXPImageDensity Images) const
 {
-    std::vector<std::string> existing;
-    for (std::string& file : TargetFiles(Target, Images)) {
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(file, error)))
-            existing.push_back(std::move(file));
+    const std::vector<std::string> written = TargetFiles(Target, Images);
+    TExistingTargets existing;
+    for (size_t i = 0; i < FStreams.size(); ++i) {
+        for (std::string& file : StreamTargetFiles(Target, i)) {
+            std::error_code error;
+            if (!fs::exists(fs::symlink_status(file, error)))
+                continue;
+            const bool rewritten = std::find(written.begin(), written.end(), file) != written.end();
+            (rewritten ? existing.Replaced : existing.Deleted).push_back(std::move(file));
+        }
     }
     return existing;
 }
 
-std::optional<std::string> TSaveJob::TargetThatIsASource(
-    const std::string& Target, TVXPImageDensity Images) const
+std::optional<std::string> TSaveJob::TargetThatIsASource(const std::string& Target) const
 {
-    for (const std::string& target : TargetFiles(Target, Images))
-        for (const TSaveStream& stream : FStreams)
-            for (const std::string& source : StreamFiles(WithResultsExtension(stream.FileName), true))
-                if (SameFile(target, source))
-                    return target;
+    for (size_t i = 0; i < FStreams.size(); ++i)
+        for (const std::string& target : StreamTargetFiles(Target, i))
+            for (const TSaveStream& stream : FStreams)
+                for (const std::string& source : StreamFiles(WithResultsExtension(stream.FileName), true))
+                    if (SameFile(target, source))
+                        return target;
     return std::nullopt;
 }
 
@@ -104,10 +122,13 @@ void TSaveJob::Start(const std::string& Target, const TSettings& Options, TAutoS
         throw std::logic_error("a stream of the set to save is not loaded");
     if (Running())
         throw std::logic_error("a save is running already");
+    FTarget = Target;
     FOptions = std::make_unique<TSettings>(Options);
+    // A stream without frames in the range runs too: creating its writer removes older files of its
+    // name, and a writer that wrote nothing leaves no file.
     for (size_t i = 0; i < FStreams.size(); ++i) {
         FThreads.push_back(std::make_unique<TAutoSaveThread>(
-            StreamTargetName(Target, i), FOptions.get(), false, FFirst, FLast, Waits));
+            StreamTargetName(Target, i), FOptions.get(), false, FRanges[i].First, FRanges[i].Last, Waits));
         FThreads.back()->SetFileSource(FStreams[i].Source);
     }
 }
@@ -129,16 +150,16 @@ TSaveJobState TSaveJob::Wait(
     std::chrono::milliseconds Interval, const std::function<bool(int32_t Progress)>& Between)
 {
     for (;;) {
+        if (!Between(Progress()))
+            return TSaveJobState::Cancelled;
         const TSaveJobState state = Poll();
         if (state != TSaveJobState::Running)
             return state;
-        if (!Between(Progress()))
-            return TSaveJobState::Cancelled;
         std::this_thread::sleep_for(Interval);
     }
 }
 
-std::optional<std::string> TSaveJob::Stop()
+TSaveReport TSaveJob::Stop()
 {
     std::vector<bool> failed, finished;
     for (const auto& thread : FThreads) {
@@ -149,19 +170,36 @@ std::optional<std::string> TSaveJob::Stop()
         thread->Terminate();
     for (const auto& thread : FThreads)
         thread->WaitFor();
-    // A thread that had done its work counts an error met while it finished its files too. One stopped
-    // before (a cancel, or another stream's failure) reports being stopped while it waited for its
+    // An error met while a thread finished its files counts too. A thread stopped before it created its
+    // writer (a cancel, or another stream's failure) reports being stopped while it waited for its
     // source as a failure, which is none to the user.
-    bool anyError = false;
-    std::string text;
+    TSaveReport report;
     for (size_t i = 0; i < FThreads.size(); ++i) {
-        if (failed[i] || (finished[i] && FThreads[i]->GetError())) {
-            anyError = true;
-            text += FThreads[i]->GetErrorText();
+        TStreamReport& stream = report.Streams.emplace_back();
+        stream.FileName = WithResultsExtension(StreamTargetName(FTarget, i));
+        if (failed[i] || (FThreads[i]->GetError() && FThreads[i]->WriterCreated())) {
+            stream.Outcome = TStreamOutcome::Failed;
+            stream.ErrorText = FThreads[i]->GetErrorText();
+            report.Failed = true;
+        } else if (!finished[i]) {
+            stream.Outcome = TStreamOutcome::Stopped;
+        } else if (FRanges[i].Empty()) {
+            stream.Outcome = TStreamOutcome::NoFramesInRange;
         }
-        text += ". ";
+    }
+    // Streams written completely are removed too: on their own they would pass for the whole set.
+    if (report.Failed) {
+        for (size_t i = 0; i < FThreads.size(); ++i) {
+            if (!FThreads[i]->WriterCreated())
+                continue;
+            for (const std::string& file : StreamTargetFiles(FTarget, i)) {
+                std::error_code ignored;
+                if (!fs::is_directory(fs::symlink_status(file, ignored)))
+                    fs::remove(file, ignored);
+            }
+        }
     }
     FThreads.clear();
     FOptions.reset();
-    return anyError ? std::optional<std::string>(text) : std::nullopt;
+    return report;
 }

@@ -175,6 +175,8 @@ public:
     // --- Start and End marks (-1 = not set; the getters clamp into the set) ---
     int64_t GetMarkedStart() const;
     int64_t GetMarkedEnd() const;
+    // False while the end mark is not set (GetMarkedEnd then gives the last frame).
+    bool HasMarkedEnd() const { return FMarkedEnd >= 0; }
     void SetMarkedStart(int64_t Value);
     void SetMarkedEnd(int64_t Value);
     void ClearMarks();

@@ -86,6 +86,12 @@ std::string TAutoSaveThread::GetErrorText() const
     return FErrorText;
 }
 
+bool TAutoSaveThread::WriterCreated() const
+{
+    const std::lock_guard guard(FLock);
+    return FWriterCreated;
+}
+
 void TAutoSaveThread::Terminate()
 {
     {
@@ -179,7 +185,9 @@ void TAutoSaveThread::DoWork()
     if (!saverReady)
         return;
 
-    while (!StopRequested()) {
+    // An empty range (EndFrame before StartFrame) writes nothing: a step of no frames would be read as
+    // "every frame present".
+    while (!StopRequested() && FNextFrame <= FEndFrame) {
         const int64_t remaining = int64_t(FEndFrame) - FNextFrame;
         const int32_t count = remaining >= AutoSaveBlockFrames ? AutoSaveBlockFrames : int32_t(remaining + 1);
         const int32_t written =
@@ -215,6 +223,10 @@ void TAutoSaveThread::DoWork()
 void TAutoSaveThread::CreateSaver(TzebFileSource& Source)
 {
     FResults = Source.Results();
+    {
+        const std::lock_guard guard(FLock);
+        FWriterCreated = true;
+    }
     bool error = false;
     FSaver = std::make_unique<TResultsSaver>(
         FFileName, OptionsFromSettings(*FSettings, FResults->Header().FrameRate), FResults, false, error);

@@ -43,6 +43,9 @@ public:
     // The error flag, and its text once the flag is set (the text is stored first).
     bool GetError() const;
     std::string GetErrorText() const;
+    // True once the writer was created: from then on the files under the thread's name are this save's
+    // own (creating the writer removed any older ones), and the owner may remove them.
+    bool WriterCreated() const;
 
     // Asks the thread to stop; it finishes the files before it ends.
     void Terminate();
@@ -67,7 +70,8 @@ private:
     const int32_t FStartFrame, FEndFrame;
     const TAutoSaveWaits FWaits;
 
-    // Guards the source, progress, the finished and error flags, the error text and the stop request.
+    // Guards the source, progress, the finished and error flags, the error text, whether the writer was
+    // created and the stop request.
     mutable std::mutex FLock;
     std::condition_variable FWake;
     TzebFileSource* FFileSource = nullptr;
@@ -75,6 +79,7 @@ private:
     bool FFinished = false;
     bool FError = false;
     std::string FErrorText;
+    bool FWriterCreated = false;
     bool FTerminated = false;
 
     // Used by the thread alone.

@@ -1,6 +1,8 @@
 // The save-results dialog: its enable rules and key rule, the files a save writes for each kind of set
-// (read back through the reader), the checks before writing, the error text, Escape and Cancel, and the
-// main window's two save commands.
+// (read back through the reader), the one question before files are replaced or deleted, the checks
+// before writing, the report of a failed save, Escape and Cancel, and the main window's two save
+// commands: each stream saved over its own frames, refused while a stream is still being written, and
+// a full disk that leaves no file behind.
 #include "app/forms/SaveResultsForm.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +21,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/app_rules/SaveJobTestSets.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ using namespace std::chrono_literals;
 constexpr TAutoSaveWaits FastWaits{1ms, 1ms};
 const std::string CreateError =
     "Error creating results file. Check you have permissions to write to the location of the results file.";
+const std::string SaveRemoved = "The files this save wrote were removed, so that no incomplete set is left.";
 
 std::string FileText(const std::string& path)
 {
@@ -212,25 +217,87 @@ TEST_F(SaveResultsDialog, ATargetThatIsAFileOfTheOpenSetIsRefused)
     EXPECT_TRUE(Dialog->isVisible());
 }
 
-TEST_F(SaveResultsDialog, OneFailingStreamOfTwoIsReportedWithEveryThreadsText)
+TEST_F(SaveResultsDialog, AFailedSaveSaysWhatBecameOfEachStreamAndLeavesNoFile)
 {
     Load(ttCentreCutout);
-    ChooseImages(piNoImages);
     // The second stream's results file cannot be created: a folder that is not empty has its name.
     std::filesystem::create_directories(TargetFolder.File("out_cco.vxr"));
     std::ofstream(TargetFolder.File("out_cco.vxr/keep")) << "x";
     Prompter.QuestionAnswers.push_back(true);
     SaveAs("out.vxr");
-    EXPECT_EQ(
-        Prompter.ErrorTexts(), std::vector<std::string>{"Error(s) whilst saving: . " + CreateError + ". "});
+    // The first stream was either done or stopped when the failure was seen.
+    const std::set<std::string> expected = {
+        "Error(s) whilst saving: \nout.vxr: written completely.\nout_cco.vxr: " + CreateError + "\n" +
+            SaveRemoved,
+        "Error(s) whilst saving: \nout.vxr: stopped before it was complete.\nout_cco.vxr: " + CreateError +
+            "\n" + SaveRemoved};
+    ASSERT_EQ(Prompter.ErrorTexts().size(), 1u);
+    EXPECT_TRUE(expected.contains(Prompter.ErrorTexts()[0])) << Prompter.ErrorTexts()[0];
+    EXPECT_EQ(FolderListing(TargetFolder.Path()), std::set<std::string>{"out_cco.vxr"});
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_FALSE(Dialog->Saving());
+}
+
+struct TQuestionCase {
+    const char* Name;
+    TTestType TestType;
+    TVXPImageDensity Images;
+    std::vector<std::string> Existing;
+    std::string Question;
+};
+
+TEST_F(SaveResultsDialog, OneQuestionNamesEveryFileTheSaveReplacesOrDeletes)
+{
+    const std::string keepApart = " so that no older file is taken for part of the new set.";
+    const TQuestionCase cases[] = {
+        {"one replaced", ttNone, piSomeImages, {"out.vxr"},
+            "out.vxr already exists. Do you want to replace it?"},
+        {"several replaced", ttCentreCutout, piAllImages, {"out.vxr", "out_cco.vxm"},
+            "out.vxr, out_cco.vxm already exist. Do you want to replace them?"},
+        {"deleted without images", ttNone, piNoImages, {"out.vxp", "out.vxm"},
+            "out.vxp, out.vxm will be deleted," + keepApart + " Do you want to go on?"},
+        {"replaced and deleted", ttNone, piNoImages, {"out.vxr", "out.vxm"},
+            "out.vxr will be replaced, and out.vxm will be deleted" + keepApart + " Do you want to go on?"},
+    };
+    for (const TQuestionCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(TargetFolder.Path() / "");
+        std::filesystem::create_directories(TargetFolder.Path());
+        for (const std::string& name : c.Existing)
+            std::ofstream(TargetFolder.File(name)) << "old";
+        Load(c.TestType);
+        ChooseImages(c.Images);
+
+        // No: every file stays as it was.
+        Prompter.Boxes.clear();
+        Prompter.QuestionAnswers = {false};
+        SaveAs("out.vxr");
+        ASSERT_EQ(Prompter.Boxes.size(), 2u);
+        EXPECT_EQ(Prompter.Boxes[0].Kind, "question");
+        EXPECT_EQ(Prompter.Boxes[0].Text, c.Question);
+        EXPECT_EQ(Prompter.ErrorTexts(), std::vector<std::string>{"Error creating autosave results file."});
+        for (const std::string& name : c.Existing)
+            EXPECT_EQ(FileText(TargetFolder.File(name)), "old") << name;
+
+        // Yes: the new set alone is left.
+        Prompter.Boxes.clear();
+        Prompter.QuestionAnswers = {true};
+        SaveAs("out.vxr");
+        EXPECT_EQ(Prompter.Boxes.size(), 1u);
+        std::set<std::string> written;
+        for (size_t i = 0; i < Set.size(); ++i) {
+            const std::string base = "out" + ResultsFileSuffix(c.TestType, int32_t(i));
+            written.insert(base + ".vxr");
+            if (c.Images != piNoImages)
+                written.insert({base + ".vxp", base + ".vxm"});
+        }
+        EXPECT_EQ(FolderListing(TargetFolder.Path()), written);
+    }
 }
 
 TEST_F(SaveResultsDialog, EscapeDuringASaveClosesOnlyOnceItHasEnded)
 {
     Load(ttNone);
-    Dialog->SetThreadWaits({20ms, 1ms});
     bool visibleAfterEscape = false;
     QTimer::singleShot(0, Dialog.get(), [&] {
         SendKey(Dialog->edtBeforeAfterFail, Qt::Key_Escape);
@@ -246,7 +313,8 @@ TEST_F(SaveResultsDialog, EscapeDuringASaveClosesOnlyOnceItHasEnded)
 TEST_F(SaveResultsDialog, CancelDuringASaveStopsItAndCloses)
 {
     Load(ttNone);
-    Dialog->SetThreadWaits({200ms, 1ms});
+    // The threads look for their source only after an hour, so the cancel comes first on any machine.
+    Dialog->SetThreadWaits({std::chrono::hours(1), 1ms});
     QTimer::singleShot(0, Dialog.get(), [&] { Dialog->btnCancel->click(); });
     SaveAs("out.vxr");
     EXPECT_FALSE(Dialog->isVisible());
@@ -282,9 +350,11 @@ TEST_F(SaveResultsDialog, TheFileDialogAsksForAResultsFileInTheLastFolder)
 class SaveResultsCommands : public TMainWindowTest, public ::testing::Test {
 protected:
     // Plays the user's part in the dialog: saves as `name` in the target folder.
-    void SaveThroughTheDialogAs(const std::string& name)
+    void SaveThroughTheDialogAs(const std::string& name) { SaveThroughTheDialogTo(Target.File(name)); }
+
+    void SaveThroughTheDialogTo(const std::string& path)
     {
-        Prompter->FileAnswers.push_back(Target.File(name));
+        Prompter->FileAnswers.push_back(path);
         Prompter->OnDialog = [](QDialog& dialog) {
             auto& save = dynamic_cast<TfrmSaveResults&>(dialog);
             save.SetThreadWaits(FastWaits);
@@ -299,8 +369,127 @@ protected:
         Window->OpenResults();
     }
 
+    // Opens a set of this test type whose stream i holds frames[i] frames, each with pictures.
+    void OpenSet(TTestType testType, const std::vector<uint32_t>& frames)
+    {
+        for (size_t i = 0; i < frames.size(); ++i)
+            WriteSaveTestStream(Folder.File("clip"), testType, int32_t(i), frames[i]);
+        Open(Folder.File("clip" + ResultsFileSuffix(testType, 0) + ".vxr"));
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_NE(Window->Controller(int(i)), nullptr) << i;
+    }
+
+    // The frames of each saved stream of a three-stream set saved as out.vxr; -1 for no file.
+    std::vector<int32_t> SavedFrames() const
+    {
+        std::vector<int32_t> frames;
+        for (const char* name : {"out_left.vxr", "out_right.vxr", "out_bottom.vxr"}) {
+            const TSavedStream saved = ReadSavedStream(Target.File(name));
+            frames.push_back(saved.Opened ? saved.Frames : -1);
+        }
+        return frames;
+    }
+
+    bool SaveCommandsEnabled() const
+    {
+        return Window->MenuItem("mitmSaveResultsAs")->isEnabled() &&
+            Window->MenuItem("mitmSaveSelection")->isEnabled() &&
+            Window->MenuItem("pmSaveSelection")->isEnabled();
+    }
+
     TTempDirectory Target;
 };
+
+TEST_F(SaveResultsCommands, SaveResultsAsSavesEveryStreamWholeFromAnyTab)
+{
+    OpenSet(tt3DS, {100, 40, 25});
+    Window->tabcResults->setCurrentIndex(2);
+    ASSERT_EQ(Window->CurrentController()->GetFrameCount(), 25);
+    SaveThroughTheDialogAs("out.vxr");
+    Window->mitmSaveResultsAsClick();
+    EXPECT_EQ(SavedFrames(), (std::vector<int32_t>{100, 40, 25}));
+    EXPECT_TRUE(Prompter->Boxes.empty());
+}
+
+TEST_F(SaveResultsCommands, SaveSelectionClampsTheMarkedSectionToEachStream)
+{
+    OpenSet(tt3DS, {100, 40, 25});
+    ASSERT_EQ(Window->CurrentTab(), 0);
+    Window->CurrentController()->SetMarkedStart(30);
+    Window->CurrentController()->SetMarkedEnd(59);
+    SaveThroughTheDialogAs("out.vxr");
+    Window->mitmSaveSelectionClick();
+    EXPECT_EQ(SavedFrames(), (std::vector<int32_t>{30, 10, -1}));
+    ASSERT_EQ(Prompter->Boxes.size(), 1u);
+    EXPECT_EQ(Prompter->Boxes[0].Kind, "information");
+    EXPECT_EQ(Prompter->Boxes[0].Text,
+        "out_left.vxr: written completely.\nout_right.vxr: written completely.\n"
+        "out_bottom.vxr: no frames in the chosen range, so no file was written.");
+    EXPECT_EQ(FolderListing(Target.Path()),
+        (std::set<std::string>{"out_left.vxr", "out_left.vxp", "out_left.vxm", "out_right.vxr",
+            "out_right.vxp", "out_right.vxm"}));
+
+    // A start mark alone: each stream from there to its own end.
+    Window->CurrentController()->ClearMarks();
+    Window->CurrentController()->SetMarkedStart(10);
+    SaveThroughTheDialogAs("out.vxr");
+    Prompter->QuestionAnswers.push_back(true);
+    Window->mitmSaveSelectionClick();
+    EXPECT_EQ(SavedFrames(), (std::vector<int32_t>{90, 30, 15}));
+}
+
+TEST_F(SaveResultsCommands, SavingWaitsUntilEveryStreamOfTheSetIsFinished)
+{
+    for (const int32_t stream : {0, 1}) {
+        TFixtureResultsFile file = FixtureSet(40);
+        file.Header.TestType = ttCentreCutout;
+        if (stream == 1) {
+            file.Header.FrameTotal = 60;
+            file.Header.StatusWord = 1; // the analyser's busy bit
+        }
+        Write(stream == 0 ? "clip.vxr" : "clip_cco.vxr", file);
+    }
+    Open(Folder.File("clip.vxr"));
+    ASSERT_EQ(Window->CurrentTab(), 0);
+    ASSERT_EQ(Window->Controller(0)->State(), zebsViewing);
+    ASSERT_EQ(Window->Controller(1)->State(), zebsAnalysing);
+    EXPECT_FALSE(SaveCommandsEnabled());
+    SaveThroughTheDialogAs("out.vxr");
+    Window->mitmSaveResultsAsClick();
+    Window->mitmSaveSelectionClick();
+    EXPECT_TRUE(Prompter->DialogsShown.empty());
+    EXPECT_TRUE(FolderListing(Target.Path()).empty());
+
+    // The second stream reaches its expected total: the first tab's commands come back by themselves.
+    AppendFixtureRecords(Folder.File("clip_cco.vxr"), 19, NumberedFixtureRecords(40, 20));
+    for (int tick = 0; tick < 6 && Window->Controller(1)->State() == zebsAnalysing; ++tick)
+        Tick();
+    ASSERT_EQ(Window->Controller(1)->State(), zebsViewing);
+    EXPECT_EQ(Window->CurrentTab(), 0);
+    EXPECT_TRUE(SaveCommandsEnabled());
+    Window->mitmSaveResultsAsClick();
+    EXPECT_EQ(ReadSavedStream(Target.File("out_cco.vxr")).Frames, 60);
+}
+
+TEST_F(SaveResultsCommands, AFullDiskSaveSaysWhatBecameOfEachStreamAndLeavesNoFile)
+{
+    OpenSet(ttCentreCutout, {3000, 3000});
+    // Room for less than one stream's results (or, without the right to mount, files that small).
+    const TSmallFileSystem disk(TSmallFileSystem::Full, 96 * 1024);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no small file system: " << disk.Why();
+    SaveThroughTheDialogTo(disk.File("out.vxr"));
+    Window->mitmSaveResultsAsClick();
+    ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+    const std::string text = Prompter->ErrorTexts()[0];
+    const std::regex lines("Error\\(s\\) whilst saving: \n"
+                           "out\\.vxr: [^\n]+\n"
+                           "out_cco\\.vxr: [^\n]+\n" +
+        SaveRemoved);
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
+    EXPECT_NE(text.find("Failed to write results to autosave results saver."), std::string::npos) << text;
+    EXPECT_TRUE(FolderListing(disk.Path()).empty());
+}
 
 TEST_F(SaveResultsCommands, SaveSelectionWithoutMarksSavesTheWholeSet)
 {

@@ -4,12 +4,15 @@
 
 #include <QImage>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "app/DataFiles.h"
 #include "app/Toaster.h"
 #include "settings/Languages.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace {
 
@@ -66,6 +69,47 @@ TEST_F(ScreenshotHelpTest, UnwritableTargetGivesAnErrorInsteadOfSaved)
     Window->mitmScreenshotClick();
     EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
     ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+}
+
+TEST_F(ScreenshotHelpTest, AFullDiskGivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    Window->show();
+    // Without the right to mount, files of at most 4 KiB: the window's picture is larger.
+    const TSmallFileSystem disk(TSmallFileSystem::Full, 4096);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no small file system: " << disk.Why();
+    std::ofstream(disk.File("shot.png")) << "old";
+    disk.Fill();
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+        Prompter->Boxes.clear();
+        Prompter->FileAnswers.push_back(disk.File(existing ? "shot.png" : "new.png"));
+        Prompter->QuestionAnswers.push_back(true);
+        Window->mitmScreenshotClick();
+        EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
+        ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+        EXPECT_EQ(Prompter->ErrorTexts()[0], std::strerror(disk.Mounted() ? ENOSPC : EFBIG));
+        EXPECT_TRUE(ReadFile(disk.File("shot.png")) == "old") << "the old file was changed";
+        EXPECT_FALSE(std::filesystem::exists(disk.File("new.png")));
+    }
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+        left.insert(entry.path().filename().string());
+    left.erase(".filler");
+    EXPECT_EQ(left, std::set<std::string>{"shot.png"}); // no partial file beside it
+}
+
+TEST_F(ScreenshotHelpTest, AReadOnlyFolderGivesTheSystemsReason)
+{
+    const TSmallFileSystem disk(TSmallFileSystem::ReadOnly);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no read-only file system: " << disk.Why();
+    Prompter->FileAnswers.push_back(disk.File("shot.png"));
+    Window->mitmScreenshotClick();
+    EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
+    EXPECT_EQ(
+        Prompter->ErrorTexts(), std::vector<std::string>{std::strerror(disk.Mounted() ? EROFS : EACCES)});
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
 }
 
 TEST_F(ScreenshotHelpTest, HelpPageOpensWhenInstalledAndOtherwiseSaysSo)

@@ -50,18 +50,25 @@ inline std::string WriteSaveTestStream(
     return results;
 }
 
-// Every stream of such a set, opened and read.
+// Every stream of such a set, opened and read; stream i holds Frames[i] frames.
 inline std::vector<std::unique_ptr<TZebController>> OpenSaveTestSet(
-    const std::string& Base, TTestType TestType, uint32_t Frames)
+    const std::string& Base, TTestType TestType, const std::vector<uint32_t>& Frames)
 {
     std::vector<std::unique_ptr<TZebController>> streams;
     for (int32_t i = 0; i < ResultsFileCount(TestType); ++i) {
-        streams.push_back(
-            std::make_unique<TZebController>(WriteSaveTestStream(Base, TestType, i, Frames), i));
+        streams.push_back(std::make_unique<TZebController>(
+            WriteSaveTestStream(Base, TestType, i, Frames.at(size_t(i))), i));
         if (streams.back()->Open())
             streams.back()->ReadNewFrames();
     }
     return streams;
+}
+
+// A set whose streams all hold Frames frames.
+inline std::vector<std::unique_ptr<TZebController>> OpenSaveTestSet(
+    const std::string& Base, TTestType TestType, uint32_t Frames)
+{
+    return OpenSaveTestSet(Base, TestType, std::vector<uint32_t>(size_t(ResultsFileCount(TestType)), Frames));
 }
 
 // The names of the files in Folder.

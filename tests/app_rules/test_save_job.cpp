@@ -1,5 +1,6 @@
-// Saving a result set as a new set, without the dialog: the files written for each kind of set, the
-// checks before writing, one thread per stream, cancelling, and the combined error text.
+// Saving a result set as a new set, without the dialog: the files written for each kind of set, each
+// stream's own range, the checks before writing, one thread per stream, cancelling, and what a failed
+// save reports and leaves behind (on full and read-only file systems too).
 #include "app/rules/SaveJob.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "tests/app_rules/SaveJobTestSets.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -19,12 +21,35 @@ constexpr TAutoSaveWaits FastWaits{1ms, 1ms};
 const std::string CreateError =
     "Error creating results file. Check you have permissions to write to the location of the results file.";
 
+std::vector<TStreamOutcome> Outcomes(const TSaveReport& report)
+{
+    std::vector<TStreamOutcome> outcomes;
+    for (const TStreamReport& stream : report.Streams)
+        outcomes.push_back(stream.Outcome);
+    return outcomes;
+}
+
+std::vector<std::string> FileNames(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(std::filesystem::path(path).filename().string());
+    return names;
+}
+
 class SaveJobTest : public ::testing::Test {
 protected:
     TTempDirectory SourceFolder, TargetFolder;
     std::vector<std::unique_ptr<TZebController>> Set;
 
     std::unique_ptr<TSaveJob> JobFor(TTestType testType, uint32_t frames, int32_t first, int32_t last)
+    {
+        return JobFor(
+            testType, std::vector<uint32_t>(size_t(ResultsFileCount(testType)), frames), first, last);
+    }
+
+    std::unique_ptr<TSaveJob> JobFor(
+        TTestType testType, const std::vector<uint32_t>& frames, int32_t first, int32_t last)
     {
         Set = OpenSaveTestSet(SourceFolder.File("clip"), testType, frames);
         std::vector<TSaveStream> streams;
@@ -42,8 +67,7 @@ protected:
     }
 
     // Runs the save until its threads are done or one failed, however long that takes, and stops it.
-    static std::optional<std::string> RunToEnd(
-        TSaveJob& job, TSaveJobState expected = TSaveJobState::Finished)
+    static TSaveReport RunToEnd(TSaveJob& job, TSaveJobState expected = TSaveJobState::Finished)
     {
         EXPECT_EQ(job.Wait(1ms, [](int32_t) { return true; }), expected);
         return job.Stop();
@@ -79,7 +103,10 @@ TEST_F(SaveJobTest, WritesTheFilesOfEveryStreamAndTheReaderReadsThemBack)
         EXPECT_EQ(planned, c.Written);
 
         job->Start(Target("out.vxr"), Options(c.Images), FastWaits);
-        EXPECT_EQ(RunToEnd(*job), std::nullopt);
+        const TSaveReport report = RunToEnd(*job);
+        EXPECT_FALSE(report.Failed);
+        EXPECT_EQ(Outcomes(report),
+            std::vector<TStreamOutcome>(size_t(ResultsFileCount(c.TestType)), TStreamOutcome::Written));
         EXPECT_EQ(FolderListing(TargetFolder.Path()), c.Written);
         for (int32_t i = 0; i < ResultsFileCount(c.TestType); ++i) {
             const TSavedStream saved =
@@ -97,42 +124,170 @@ TEST_F(SaveJobTest, SavesTheRangeRenumberedFromZero)
 {
     auto job = JobFor(ttNone, 50, 10, 19);
     job->Start(Target("part"), Options(piNoImages), FastWaits);
-    EXPECT_EQ(RunToEnd(*job), std::nullopt);
+    EXPECT_FALSE(RunToEnd(*job).Failed);
     EXPECT_EQ(ReadSavedStream(Target("part.vxr")).Frames, 10);
 }
 
-TEST_F(SaveJobTest, ListsEveryExistingFileItWouldReplace)
+struct TRangeCase {
+    const char* Name;
+    int32_t First, Last;
+    std::vector<int32_t> Saved; // frames of each stream's saved file; -1 for no file
+};
+
+TEST_F(SaveJobTest, EachStreamIsSavedOverItsOwnFrames)
 {
-    auto job = JobFor(ttCentreCutout, 5, 0, 4);
-    std::ofstream(Target("out_cco.vxp")) << "x";
-    std::ofstream(Target("out.vxm")) << "x";
-    EXPECT_EQ(job->ExistingTargetFiles(Target("out.vxr"), piSomeImages),
-        (std::vector{Target("out.vxm"), Target("out_cco.vxp")}));
-    EXPECT_TRUE(job->ExistingTargetFiles(Target("out.vxr"), piNoImages).empty());
+    // Streams of 100, 40 and 25 frames, whichever tab the save started from.
+    const TRangeCase cases[] = {
+        {"whole set", 0, SaveToStreamEnd, {100, 40, 25}},
+        {"section within every stream", 5, 14, {10, 10, 10}},
+        {"section past the shorter streams' ends", 30, 59, {30, 10, -1}},
+        {"section past every end", 200, 299, {-1, -1, -1}},
+    };
+    const char* names[] = {"out_left.vxr", "out_right.vxr", "out_bottom.vxr"};
+    for (const TRangeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(TargetFolder.Path() / "");
+        std::filesystem::create_directories(TargetFolder.Path());
+        auto job = JobFor(tt3DS, {100, 40, 25}, c.First, c.Last);
+        job->Start(Target("out.vxr"), Options(piAllImages), FastWaits);
+        const TSaveReport report = RunToEnd(*job);
+        EXPECT_FALSE(report.Failed);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(job->StreamRange(i).Empty(), c.Saved[i] < 0);
+            EXPECT_EQ(report.Streams.at(i).FileName, Target(names[i]));
+            EXPECT_EQ(report.Streams.at(i).Outcome,
+                c.Saved[i] < 0 ? TStreamOutcome::NoFramesInRange : TStreamOutcome::Written);
+            const TSavedStream saved = ReadSavedStream(Target(names[i]));
+            EXPECT_EQ(saved.Opened ? saved.Frames : -1, c.Saved[i]);
+            EXPECT_EQ(saved.FramesWithPictures, std::max(c.Saved[i], 0));
+        }
+        // A stream without frames in the range leaves no file at all.
+        for (size_t i = 0; i < 3; ++i) {
+            if (c.Saved[i] >= 0)
+                continue;
+            for (const char* extension : {".vxr", ".vxp", ".vxm"})
+                EXPECT_FALSE(std::filesystem::exists(
+                    TargetFolder.Path() / std::filesystem::path(names[i]).replace_extension(extension)));
+        }
+    }
+}
+
+struct TExistingCase {
+    const char* Name;
+    TVXPImageDensity Images;
+    int32_t First, Last;
+    std::vector<std::string> Replaced, Deleted;
+};
+
+TEST_F(SaveJobTest, ListsEveryExistingFileItWouldReplaceOrDelete)
+{
+    // Streams of 20 and 10 frames; out.vxm, out_cco.vxr and out_cco.vxp exist.
+    const TExistingCase cases[] = {
+        {"with pictures", piSomeImages, 0, SaveToStreamEnd, {"out.vxm", "out_cco.vxr", "out_cco.vxp"}, {}},
+        // Without images the writer deletes the pictures and mask files beside each results file.
+        {"no images", piNoImages, 0, SaveToStreamEnd, {"out_cco.vxr"}, {"out.vxm", "out_cco.vxp"}},
+        // A stream without frames in the range leaves no file of its name.
+        {"second stream empty", piAllImages, 15, 19, {"out.vxm"}, {"out_cco.vxr", "out_cco.vxp"}},
+    };
+    for (const TExistingCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto job = JobFor(ttCentreCutout, {20, 10}, c.First, c.Last);
+        for (const char* name : {"out.vxm", "out_cco.vxr", "out_cco.vxp"})
+            std::ofstream(Target(name)) << "x";
+        const TExistingTargets existing = job->ExistingTargetFiles(Target("out.vxr"), c.Images);
+        EXPECT_EQ(FileNames(existing.Replaced), c.Replaced);
+        EXPECT_EQ(FileNames(existing.Deleted), c.Deleted);
+    }
+    std::filesystem::remove_all(TargetFolder.Path() / "");
+    std::filesystem::create_directories(TargetFolder.Path());
+    EXPECT_TRUE(JobFor(ttCentreCutout, 5, 0, 4)->ExistingTargetFiles(Target("out.vxr"), piNoImages).Empty());
 }
 
 TEST_F(SaveJobTest, FindsATargetThatIsAFileOfTheSetBeingSaved)
 {
     auto job = JobFor(ttCentreCutout, 5, 0, 4);
-    EXPECT_EQ(
-        job->TargetThatIsASource(SourceFolder.File("clip.vxr"), piNoImages), SourceFolder.File("clip.vxr"));
+    EXPECT_EQ(job->TargetThatIsASource(SourceFolder.File("clip.vxr")), SourceFolder.File("clip.vxr"));
     // Through another spelling of the same folder, and as a sibling of another stream.
     const std::string indirect =
         (SourceFolder.Path() / ".." / SourceFolder.Path().filename() / "clip.x").string();
-    EXPECT_EQ(job->TargetThatIsASource(indirect, piNoImages),
+    EXPECT_EQ(job->TargetThatIsASource(indirect),
         (SourceFolder.Path() / ".." / SourceFolder.Path().filename() / "clip.vxr").string());
-    EXPECT_EQ(job->TargetThatIsASource(Target("clip.vxr"), piAllImages), std::nullopt);
+    EXPECT_EQ(job->TargetThatIsASource(Target("clip.vxr")), std::nullopt);
 }
 
-TEST_F(SaveJobTest, OneFailingStreamOfTwoGivesEveryThreadsText)
+TEST_F(SaveJobTest, OneStreamThatCannotBeCreatedFailsTheSaveAndLeavesNoFileOfIt)
 {
     auto job = JobFor(ttCentreCutout, 30, 0, 29);
     // The second stream's results file cannot be created: a folder that is not empty has its name.
     std::filesystem::create_directories(Target("out_cco.vxr"));
     std::ofstream(Target("out_cco.vxr") + "/keep") << "x";
-    job->Start(Target("out.vxr"), Options(piNoImages), FastWaits);
-    EXPECT_EQ(RunToEnd(*job, TSaveJobState::Failed), ". " + CreateError + ". ");
+    job->Start(Target("out.vxr"), Options(piAllImages), FastWaits);
+    const TSaveReport report = RunToEnd(*job, TSaveJobState::Failed);
+    EXPECT_TRUE(report.Failed);
+    ASSERT_EQ(report.Streams.size(), 2u);
+    // The first stream was either done or stopped when the failure was seen.
+    EXPECT_NE(report.Streams[0].Outcome, TStreamOutcome::Failed);
+    EXPECT_EQ(report.Streams[1].Outcome, TStreamOutcome::Failed);
+    EXPECT_EQ(report.Streams[1].ErrorText, CreateError);
+    EXPECT_EQ(FolderListing(TargetFolder.Path()), std::set<std::string>{"out_cco.vxr"});
     EXPECT_FALSE(job->Running());
+}
+
+TEST_F(SaveJobTest, AStreamWrittenCompletelyGoesWhenAnotherFailsWhileFinishing)
+{
+    auto job = JobFor(ttCentreCutout, 30, 0, 29);
+    job->Start(Target("out.vxr"), Options(piAllImages), FastWaits);
+    ASSERT_EQ(job->Wait(1ms, [](int32_t) { return true; }), TSaveJobState::Finished);
+    // Both streams have done their work; the second one's results file is lost before it is finished.
+    std::filesystem::remove(Target("out_cco.vxr"));
+    const TSaveReport report = job->Stop();
+    EXPECT_TRUE(report.Failed);
+    EXPECT_EQ(Outcomes(report), (std::vector{TStreamOutcome::Written, TStreamOutcome::Failed}));
+    EXPECT_EQ(report.Streams[1].ErrorText, "Stream write error");
+    EXPECT_TRUE(FolderListing(TargetFolder.Path()).empty());
+}
+
+// Every stream either failed or was stopped by the failure, and nothing of the save is left.
+void ExpectAFailedSaveLeftNothing(const TSaveReport& report, const std::filesystem::path& folder)
+{
+    EXPECT_TRUE(report.Failed);
+    bool someFailed = false;
+    for (const TStreamReport& stream : report.Streams) {
+        EXPECT_NE(stream.Outcome, TStreamOutcome::Written) << stream.FileName;
+        someFailed = someFailed || stream.Outcome == TStreamOutcome::Failed;
+    }
+    EXPECT_TRUE(someFailed);
+    EXPECT_TRUE(FolderListing(folder).empty());
+}
+
+TEST_F(SaveJobTest, AFullDiskLeavesNoFileOfTheSave)
+{
+    // Results files of 2454 + 54 x 3000 bytes, and pictures: more than the disk holds (or, without the
+    // right to mount, than a file may grow to).
+    auto job = JobFor(ttCentreCutout, 3000, 0, 2999);
+    const TSmallFileSystem disk(TSmallFileSystem::Full, 96 * 1024);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no small file system: " << disk.Why();
+    job->Start(disk.File("out.vxr"), Options(piAllImages), FastWaits);
+    const TSaveReport report = RunToEnd(*job, TSaveJobState::Failed);
+    ExpectAFailedSaveLeftNothing(report, disk.Path());
+}
+
+TEST_F(SaveJobTest, AReadOnlyFolderFailsEveryStreamAndLeavesNothing)
+{
+    auto job = JobFor(tt3DS, 30, 0, 29);
+    const TSmallFileSystem disk(TSmallFileSystem::ReadOnly);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no read-only file system: " << disk.Why();
+    job->Start(disk.File("out.vxr"), Options(piNoImages), FastWaits);
+    const TSaveReport report = RunToEnd(*job, TSaveJobState::Failed);
+    ExpectAFailedSaveLeftNothing(report, disk.Path());
+    for (const TStreamReport& stream : report.Streams) {
+        if (stream.Outcome == TStreamOutcome::Failed) {
+            EXPECT_EQ(stream.ErrorText, CreateError);
+        }
+    }
 }
 
 TEST_F(SaveJobTest, CancelBeforeTheSourceIsTakenWritesAndReportsNothing)
@@ -141,7 +296,9 @@ TEST_F(SaveJobTest, CancelBeforeTheSourceIsTakenWritesAndReportsNothing)
     // The threads look for their source only after an hour, so the cancel comes first on any machine.
     job->Start(Target("out"), Options(piNoImages), {std::chrono::hours(1), 1ms});
     EXPECT_EQ(job->Wait(1ms, [](int32_t) { return false; }), TSaveJobState::Cancelled);
-    EXPECT_EQ(job->Stop(), std::nullopt);
+    const TSaveReport report = job->Stop();
+    EXPECT_FALSE(report.Failed);
+    EXPECT_EQ(Outcomes(report), std::vector{TStreamOutcome::Stopped});
     EXPECT_TRUE(FolderListing(TargetFolder.Path()).empty());
 }
 

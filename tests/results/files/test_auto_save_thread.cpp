@@ -91,6 +91,22 @@ TEST_F(AutoSaveThreadTest, RangeOf21FramesIsWrittenWhole)
     EXPECT_FALSE(Exists(Target + ".vxm"));
 }
 
+TEST_F(AutoSaveThreadTest, AnEmptyRangeWritesNoFrameAndLeavesNoFile)
+{
+    // A stream with no frames in the range to save: its last frame comes before its first.
+    TResults results;
+    auto source = OpenSource(results, 30);
+    {
+        TAutoSaveThread thread(Target, &Settings, false, 0, -1, FastWaits);
+        thread.SetFileSource(source.get());
+        AwaitWorkDone(thread);
+        EXPECT_FALSE(thread.GetError());
+        EXPECT_TRUE(thread.WriterCreated());
+        EXPECT_EQ(SavedFrameNumbers(), std::vector<uint32_t>{});
+    }
+    EXPECT_FALSE(Exists(Target + ".vxr"));
+}
+
 TEST_F(AutoSaveThreadTest, ProgressCountsOverTheWholeSet)
 {
     TResults results;
