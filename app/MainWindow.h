@@ -194,6 +194,8 @@ public:
     // The save commands are offered for a loaded set while none of its streams is still being written
     // or broken off: a copy taken meanwhile would pass for a finished stream.
     bool SavingAllowed() const;
+    // The save dialog for the current set over First..Last, or why it cannot be saved.
+    void SaveCurrentSet(int64_t First, int64_t Last);
     void mitmClipInformationClick();
     void mitmCASValuesClick();
     // Screenshots and help (MainWindowScreenshot.cpp).

@@ -35,7 +35,7 @@ void ChooseLanguage(TPrompter& Prompter, const std::string& Code)
 } // namespace
 
 // Every stream of the set is saved whole, however many frames the current one holds.
-void TfrmMain::mitmSaveResultsAsClick() { ShowSaveResults(*this, 0, SaveToStreamEnd); }
+void TfrmMain::mitmSaveResultsAsClick() { SaveCurrentSet(0, SaveToStreamEnd); }
 
 // The current tab's marked section, for every stream of the set as far as its frames go. Without an
 // end mark, each stream is saved to its own end; without marks, the whole set is saved.
@@ -45,7 +45,19 @@ void TfrmMain::mitmSaveSelectionClick()
     const int64_t first = controller ? controller->GetMarkedStart() : 0;
     const int64_t last =
         controller && controller->HasMarkedEnd() ? controller->GetMarkedEnd() : SaveToStreamEnd;
-    ShowSaveResults(*this, first, last);
+    SaveCurrentSet(first, last);
+}
+
+void TfrmMain::SaveCurrentSet(int64_t First, int64_t Last)
+{
+    if (!CurrentController()) {
+        FPrompter->InformationBox(rsApplicationTitle, rsThereAreNoResultsCurrentl);
+        return;
+    }
+    // The commands are disabled while a stream is still being written; this covers any other way in.
+    if (!SavingAllowed())
+        return;
+    ShowSaveResults(this, *FPrompter, CurrentSetStreams(), First, Last, SaveResultsInitialDir);
 }
 
 bool TfrmMain::SavingAllowed() const

@@ -19,10 +19,10 @@
 #include <filesystem>
 
 #include "app/MainTexts.h"
-#include "app/MainWindow.h"
 #include "app/Prompter.h"
 #include "app/QtText.h"
 #include "app/forms/GroupClientArea.h"
+#include "results/controller/ZebController.h"
 #include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
 
@@ -426,30 +426,21 @@ bool TfrmSaveResults::eventFilter(QObject* Watched, QEvent* Event)
     return key == 0;
 }
 
-void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last)
+void ShowSaveResults(QWidget* Parent, TPrompter& Prompter, const std::vector<TZebController*>& Streams,
+    int64_t First, int64_t Last, std::string& InitialDir)
 {
-    TZebController* current = Main.CurrentController();
-    if (!current) {
-        Main.Prompter().InformationBox(rsApplicationTitle, rsThereAreNoResultsCurrentl);
+    if (std::find(Streams.begin(), Streams.end(), nullptr) != Streams.end()) {
+        Prompter.ErrorBox(rsErrorTitle, rsStreamNotLoaded);
         return;
     }
-    // The commands are disabled meanwhile; this covers any other way in.
-    if (!Main.SavingAllowed())
-        return;
-    const std::vector<TZebController*> streams = Main.CurrentSetStreams();
-    if (std::find(streams.begin(), streams.end(), nullptr) != streams.end()) {
-        Main.Prompter().ErrorBox(rsErrorTitle, rsStreamNotLoaded);
-        return;
-    }
-
-    TfrmSaveResults dialog(&Main, Main.Prompter());
+    TfrmSaveResults dialog(Parent, Prompter);
     dialog.SetFrameRange(int32_t(First), int32_t(Last));
     // Pending paints and the like, but no input that could start another command meanwhile.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    dialog.SetSourceCount(int(streams.size()));
-    for (size_t i = 0; i < streams.size(); ++i)
-        dialog.SetSource(int(i), &streams[i]->FileSource(), streams[i]->FileName());
-    dialog.SetInitialDir(Main.SaveResultsInitialDir);
-    Main.Prompter().ExecDialog(dialog);
-    Main.SaveResultsInitialDir = dialog.InitialDir();
+    dialog.SetSourceCount(int(Streams.size()));
+    for (size_t i = 0; i < Streams.size(); ++i)
+        dialog.SetSource(int(i), &Streams[i]->FileSource(), Streams[i]->FileName());
+    dialog.SetInitialDir(InitialDir);
+    Prompter.ExecDialog(dialog);
+    InitialDir = dialog.InitialDir();
 }

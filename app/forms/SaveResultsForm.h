@@ -1,8 +1,8 @@
 #pragma once
 // The save-results dialog: the user picks how many frame pictures to keep and a target name, and every
 // stream of the loaded set (its whole range or the marked section) is saved by a background thread of
-// its own, with the first stream's progress shown below the options. Also the main window's entry
-// point that opens the dialog for the current tab.
+// its own, with the first stream's progress shown below the options. Also the entry point that opens
+// the dialog for the streams of one set.
 #include <QDialog>
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TPrompter;
-class TfrmMain;
+class TZebController;
 
 // The key rule of the two number edits: Backspace, Tab and the digit keys (main row or keypad) reach the
 // edit; every other key (letters, arrows, Delete, Enter...) is swallowed.
@@ -102,8 +102,9 @@ private:
     std::string FInitialDir;
 };
 
-// Opens the dialog for the current tab's set with the frames First..Last, each stream's clamped to its
-// own frames (Last SaveToStreamEnd: to each stream's end). Without results, or with a stream of a
-// multi-stream set not loaded, tells the user why; while a stream is still being written, does nothing
-// (the save commands are disabled then).
-void ShowSaveResults(TfrmMain& Main, int64_t First, int64_t Last);
+// Opens the dialog over Parent for the streams of one set with the frames First..Last, each stream's
+// clamped to its own frames (Last SaveToStreamEnd: to each stream's end). With a stream of the set not
+// loaded (nullptr), tells the user why instead. The file dialog starts in InitialDir, which then holds
+// the folder of the set saved last.
+void ShowSaveResults(QWidget* Parent, TPrompter& Prompter, const std::vector<TZebController*>& Streams,
+    int64_t First, int64_t Last, std::string& InitialDir);
