@@ -132,8 +132,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     setAcceptDrops(true);
     setMinimumSize(400, 400);
     resize(DesignClientSize.width(), DesignClientSize.height() + 20);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(this); // the key preview
     // FormCreate
     FTrafficLight = 0;
@@ -261,7 +259,12 @@ void TfrmMain::CreateComponents()
     btnCloseFile = CreateSpeedButton(pnlGraphControls, "btnCloseFile", {690, 0, 32, 24}, "close_file",
         rsHintCloseFile, &TfrmMain::btnCloseFileClick);
     btnCloseFile->hide();
-    pnlGraphControls->installEventFilter(this);
+    // The right-hand buttons keep their distance to the row's right edge; the traffic light's right
+    // edge keeps its distance to the middle of the row.
+    auto* rowAnchors = new TFormAnchors(pnlGraphControls);
+    for (QToolButton* button : {btnLinkTabs, btnOpenFile, btnCloseFile})
+        rowAnchors->Anchor(button, akRight | akTop);
+    rowAnchors->Anchor(pnlTrafficLight, akMiddle | akTop);
 
     pnlFrameSequenceDisplay = CreatePanel(pnlClient, "pnlFrameSequenceDisplay", {390, 538, 722, 88}, false);
     FAnchors->Anchor(pnlFrameSequenceDisplay, AnchorsLeftRightBottom);
@@ -490,8 +493,8 @@ void TfrmMain::ConfigureViewerLayout()
 {
     GridPageControl->setMaximumHeight(GridPageControl->maximumHeight() + 16);
     GridPageControl->resize(GridPageControl->width(), GridPageControl->height() + 16);
-    tabcResults->move(tabcResults->x(), tabcResults->y() - 6);
-    pnlGraph->setGeometry(pnlGraph->x(), pnlGraph->y() + 10, pnlGraph->width(), pnlGraph->height() - 10);
+    FAnchors->SetGeometry(tabcResults, FAnchors->Geometry(tabcResults).translated(0, -6));
+    FAnchors->SetGeometry(pnlGraph, FAnchors->Geometry(pnlGraph).adjusted(0, 10, 0, 0));
     lblCurrentSource->hide();
     for (const char* hidden :
         {"mitmSaveCSV", "MenuItem8", "mitmSaveCertificate", "mitmKZEBCert", "mitmPrintCertificate",
@@ -509,15 +512,23 @@ void TfrmMain::ConfigureViewerLayout()
 
 void TfrmMain::HideResultTabs()
 {
+    int graphDown = 0;
     if (FResultTabsShown) {
         tabcResults->hide();
         btnLinkTabs->setEnabled(false);
         btnLinkTabs->hide();
-        pnlGraph->move(pnlGraph->x(), pnlGraph->y() - 16);
+        graphDown = -16;
         pnlLiveDisplay->raise();
         FResultTabsShown = false;
     }
-    pnlGraph->resize(pnlGraph->width(), pnlGraphControls->y() - pnlGraph->y());
+    PlaceGraph(graphDown);
+}
+
+void TfrmMain::PlaceGraph(int Down)
+{
+    QRect graph = FAnchors->Geometry(pnlGraph).translated(0, Down);
+    graph.setHeight(FAnchors->Geometry(pnlGraphControls).y() - graph.y());
+    FAnchors->SetGeometry(pnlGraph, graph);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -527,6 +538,12 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     FShownOnce = true;
     resize(width(), 570);
+    // Centred at the size it is shown at (the window is not on screen yet, so it does not jump).
+    if (const QScreen* screen = this->screen()) {
+        QRect outline = frameGeometry();
+        outline.moveCenter(screen->availableGeometry().center());
+        move(outline.topLeft());
+    }
     // The client area follows the new height at once, so the graph fit below sees the final layout.
     if (QLayout* frame = layout())
         frame->activate();
@@ -618,18 +635,7 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlGraphControls && event->type() == QEvent::Resize) {
-        // The traffic light's right edge keeps its distance to the middle of the button row; the
-        // right-anchored buttons keep theirs to the row's right edge.
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        const int dw = resize->size().width() - resize->oldSize().width();
-        if (resize->oldSize().isValid() && dw != 0) {
-            for (QToolButton* button : {btnLinkTabs, btnOpenFile, btnCloseFile})
-                button->move(button->x() + dw, button->y());
-            const int rightOfMiddle = 423 - 722 / 2;
-            pnlTrafficLight->move(resize->size().width() / 2 + rightOfMiddle - pnlTrafficLight->width(), 0);
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);

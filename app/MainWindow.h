@@ -281,7 +281,8 @@ private:
     QToolButton* CreateSpeedButton(QWidget* Parent, const char* Name, QRect Geometry, const char* Icon,
         const std::string& Hint, void (TfrmMain::*Click)());
     void FormClose();
-    // Keeps the anchored components' distances to the client area's edges when it changes size.
+    // Moves the graph's panel down by Down pixels and lets it end where the button row begins.
+    void PlaceGraph(int Down);
 
     // Opening and closing (MainWindowOpen.cpp).
     enum class TOpenAction {
