@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -62,6 +63,17 @@ QFrame* CreatePanel(QWidget* parent, const char* name, QRect geometry, bool bord
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     return panel;
 }
+
+// Tabs padded by 8 pixels a side rather than the toolkit's 12: the page control's three tabs then fit
+// its 367 pixels, with no scroll arrows covering the last one.
+class TCompactTabsStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::min(value, 16) : value;
+    }
+};
 
 // A view filling its panel (the form's client alignment).
 template <typename TView> TView* CreateViewOn(QWidget* panel, const char* name, const std::string& hint)
@@ -201,6 +213,9 @@ void TfrmMain::CreateComponents()
     GridPageControl = Named(new QTabWidget(ScrollBox1Content), "GridPageControl");
     GridPageControl->setGeometry(4, 347, 367, 277);
     GridPageControl->setMaximumHeight(277);
+    auto* compactTabs = new TCompactTabsStyle;
+    compactTabs->setParent(GridPageControl->tabBar());
+    GridPageControl->tabBar()->setStyle(compactTabs);
     SummarySheet = Named(new QWidget, "SummarySheet");
     AdvancedSheet = Named(new QWidget, "AdvancedSheet");
     OverallSheet = Named(new QWidget, "OverallSheet");

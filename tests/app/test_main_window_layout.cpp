@@ -1,10 +1,13 @@
 // The main window's layout on a screen: the anchored components after any sequence of resizes, the
-// right-hand buttons of the button row, and the window centred at the size it is shown at.
+// right-hand buttons of the button row, the window centred at the size it is shown at, and the page
+// tabs fitting their texts in the application font.
 #include "tests/app/CommandWindowFixture.h"
 
 #include <QFrame>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <map>
@@ -88,6 +91,30 @@ TEST_F(MainWindowLayout, TheWindowIsCentredAtTheSizeItIsShownAt)
     ASSERT_EQ(Window->height(), 570);
     const QPoint Middle = Window->screen()->availableGeometry().center();
     EXPECT_LE((Window->frameGeometry().center() - Middle).manhattanLength(), 1);
+}
+
+TEST_F(MainWindowLayout, EachPageTabShowsItsWholeText)
+{
+    const QTabBar* Tabs = Window->GridPageControl->tabBar();
+    for (const bool ThreeStreams : {false, true}) {
+        Window->OpenResultsFile(ThreeStreams ? WriteSet(tt3DS, {StreamOf(10), StreamOf(10), StreamOf(10)})
+                                             : WriteSingle("set.vxr", StreamOf(10)));
+        QCoreApplication::processEvents();
+        int Shown = 0;
+        for (int Tab = 0; Tab < Tabs->count(); ++Tab) {
+            if (!Tabs->isTabVisible(Tab))
+                continue;
+            ++Shown;
+            const QRect Rect = Tabs->tabRect(Tab);
+            const int TextWidth = Tabs->fontMetrics().horizontalAdvance(Tabs->tabText(Tab));
+            EXPECT_TRUE(Tabs->rect().contains(Rect)) << Tabs->tabText(Tab).toStdString();
+            EXPECT_LT(TextWidth, Rect.width()) << Tabs->tabText(Tab).toStdString();
+        }
+        EXPECT_EQ(Shown, ThreeStreams ? 3 : 2);
+        // No tab is left behind the scroll arrows.
+        for (const QToolButton* Arrow : Tabs->findChildren<QToolButton*>())
+            EXPECT_FALSE(Arrow->isVisible());
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// What the view tests share: one QApplication for the whole test program (fonts and widgets need it)
-// and reading painted pixels as $00BBGGRR colour values, the way the views name their colours.
+// What the view tests share: one QApplication for the whole test program (fonts and widgets need it),
+// with the program's application font, and reading painted pixels as $00BBGGRR colour values, the way
+// the views name their colours.
 #include "results/model/Colour.h"
+#include "views/ApplicationFont.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,7 +14,13 @@ inline void EnsureQtApplication()
     static char name[] = "kzeb-view-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing Qt down among the program's other static objects at exit can crash.
-    static QApplication* application = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    static QApplication* application = [] {
+        if (QApplication::instance())
+            return static_cast<QApplication*>(nullptr);
+        auto* created = new QApplication(argc, argv);
+        UseApplicationFont();
+        return created;
+    }();
     (void)application;
 }
 
