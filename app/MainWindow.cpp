@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -593,9 +594,13 @@ void TfrmMain::AdjustLeftMargins()
     const int left = height() - 45 < bottom ? 4 : 12;
     pnlDisplay->move(left, pnlDisplay->y());
     GridPageControl->move(left, GridPageControl->y());
-    // The scroll box's content reaches to the pages' bottom, so it scrolls when the window is lower.
-    ScrollBox1Content->resize(
-        ScrollBox1->viewport()->width(), std::max(bottom + 4, ScrollBox1->viewport()->height()));
+    // The scroll box's content reaches to the pages' bottom, so it scrolls when the window is lower. Its
+    // width leaves room for the vertical scroll bar exactly when it scrolls; the viewport's width is no
+    // guide, as the scroll box shows or hides its bar only after this resize.
+    const int contentHeight = bottom + 4;
+    const bool scrolls = contentHeight > ScrollBox1->height();
+    const int barWidth = scrolls ? ScrollBox1->verticalScrollBar()->sizeHint().width() : 0;
+    ScrollBox1Content->resize(ScrollBox1->width() - barWidth, std::max(contentHeight, ScrollBox1->height()));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

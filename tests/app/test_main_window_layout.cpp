@@ -26,11 +26,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The geometry of every component of the client area and of the button row, by name.
+    // The geometry of every component of the client area, of the left column and of the button row, by
+    // name.
     TLayout Layout() const
     {
         TLayout layout;
-        for (const QWidget* parent : {Window->pnlClient, static_cast<QWidget*>(Window->pnlGraphControls)})
+        layout["ScrollBox1Content"] = Window->ScrollBox1Content->geometry();
+        for (const QWidget* parent :
+            {Window->pnlClient, Window->ScrollBox1Content, static_cast<QWidget*>(Window->pnlGraphControls)})
             for (const QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
                 // The live picture's panel is never shown; it is only kept inside the window.
                 if (!child->objectName().isEmpty() && child != Window->pnlLiveDisplay)
