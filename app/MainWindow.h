@@ -329,7 +329,7 @@ private:
 
     // ---- Members of the commands, replay and tabs files (MainWindowCommands/Replay/Tabs.cpp) ----
 public:
-    // Test seam of the replay: the pause at the end of a pass (its passes are timed by SetClock's clock).
+    // Test seam of the replay: told of each end-of-pass pause (passes and pauses follow SetClock's clock).
     void SetReplayPause(TReplayPause Pause) { FReplay.SetPause(std::move(Pause)); }
     bool Replaying() const;
     const TReplay& Replay() const { return FReplay; }
