@@ -69,10 +69,10 @@ QFrame* CreatePanel(QWidget* parent, const char* name, QRect geometry, bool bord
 // its 367 pixels, with no scroll arrows covering the last one.
 class TCompactTabsStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
     {
-        const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::min(value, 16) : value;
+        const int value = QProxyStyle::pixelMetric(Metric, Option, Widget);
+        return Metric == PM_TabBarTabHSpace ? std::min(value, 16) : value;
     }
 };
 

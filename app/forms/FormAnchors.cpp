@@ -41,8 +41,8 @@ QRect TFormAnchors::Geometry(const QWidget* Child) const
 
 TFormAnchors::TAnchoredChild* TFormAnchors::Find(const QWidget* Child)
 {
-    const auto found = std::find_if(
-        FChildren.begin(), FChildren.end(), [Child](const TAnchoredChild& a) { return a.Child == Child; });
+    const auto found = std::find_if(FChildren.begin(), FChildren.end(),
+        [Child](const TAnchoredChild& Entry) { return Entry.Child == Child; });
     return found == FChildren.end() ? nullptr : &*found;
 }
 
@@ -79,7 +79,7 @@ bool TFormAnchors::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched != FForm || Event->type() != QEvent::Resize)
         return false;
     const QSize size = FForm->size();
-    std::erase_if(FChildren, [](const TAnchoredChild& a) { return a.Child.isNull(); });
+    std::erase_if(FChildren, [](const TAnchoredChild& Entry) { return Entry.Child.isNull(); });
     for (const TAnchoredChild& anchored : FChildren)
         Place(anchored.Child, GeometryAt(anchored, size));
     return false;
