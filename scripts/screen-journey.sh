@@ -175,6 +175,20 @@ for attempt in 1 2 3; do
   unchanged_for 4 strip "$last_frame" ||
     fail "a replay stopped during its end-of-pass pause played on (attempt $attempt)"
 done
+# The same key alone: the replay plays on from frame 0 after its pause (so the keys above did arrive),
+# and stops at the next press.
+last_frame=$(strip)
+xdotool key space
+strip_changed() { [ "$(strip)" != "$last_frame" ]; }
+wait_for 20 "a replay started on the last frame plays on after its pause" strip_changed
+xdotool key space
+still_for_a_second() {
+  local before
+  before=$(strip)
+  sleep 1
+  [ "$(strip)" = "$before" ]
+}
+wait_for 20 "the replay stops at the second press" still_for_a_second
 step "2. three replays stopped during their end-of-pass pause played nothing further"
 
 # --- 3. Maximise and restore -------------------------------------------------------------------------
