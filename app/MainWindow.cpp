@@ -29,9 +29,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -68,6 +70,17 @@ QFrame* CreatePanel(QWidget* parent, const char* name, QRect geometry, bool bord
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     return panel;
 }
+
+// Tabs padded by 8 pixels a side rather than the toolkit's 12: the page control's three tabs then fit
+// its 367 pixels, with no scroll arrows covering the last one.
+class TCompactTabsStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(Metric, Option, Widget);
+        return Metric == PM_TabBarTabHSpace ? std::min(value, 16) : value;
+    }
+};
 
 // A view filling its panel (the form's client alignment).
 template <typename TView> TView* CreateViewOn(QWidget* panel, const char* name, const std::string& hint)
@@ -138,8 +151,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     setAcceptDrops(true);
     setMinimumSize(400, 400);
     resize(DesignClientSize.width(), DesignClientSize.height() + 20);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(this); // the key preview
     // FormCreate
     FTrafficLight = 0;
@@ -209,6 +220,9 @@ void TfrmMain::CreateComponents()
     GridPageControl = Named(new QTabWidget(ScrollBox1Content), "GridPageControl");
     GridPageControl->setGeometry(4, 347, 367, 277);
     GridPageControl->setMaximumHeight(277);
+    auto* compactTabs = new TCompactTabsStyle;
+    compactTabs->setParent(GridPageControl->tabBar());
+    GridPageControl->tabBar()->setStyle(compactTabs);
     SummarySheet = Named(new QWidget, "SummarySheet");
     AdvancedSheet = Named(new QWidget, "AdvancedSheet");
     OverallSheet = Named(new QWidget, "OverallSheet");
@@ -267,7 +281,12 @@ void TfrmMain::CreateComponents()
     btnCloseFile = CreateSpeedButton(pnlGraphControls, "btnCloseFile", {690, 0, 32, 24}, "close_file",
         rsHintCloseFile, &TfrmMain::btnCloseFileClick);
     btnCloseFile->hide();
-    pnlGraphControls->installEventFilter(this);
+    // The right-hand buttons keep their distance to the row's right edge; the traffic light's right
+    // edge keeps its distance to the middle of the row.
+    auto* rowAnchors = new TFormAnchors(pnlGraphControls);
+    for (QToolButton* button : {btnLinkTabs, btnOpenFile, btnCloseFile})
+        rowAnchors->Anchor(button, akRight | akTop);
+    rowAnchors->Anchor(pnlTrafficLight, akMiddle | akTop);
 
     pnlFrameSequenceDisplay = CreatePanel(pnlClient, "pnlFrameSequenceDisplay", {390, 538, 722, 88}, false);
     FAnchors->Anchor(pnlFrameSequenceDisplay, AnchorsLeftRightBottom);
@@ -514,8 +533,8 @@ void TfrmMain::ConfigureViewerLayout()
 {
     GridPageControl->setMaximumHeight(GridPageControl->maximumHeight() + 16);
     GridPageControl->resize(GridPageControl->width(), GridPageControl->height() + 16);
-    tabcResults->move(tabcResults->x(), tabcResults->y() - 6);
-    pnlGraph->setGeometry(pnlGraph->x(), pnlGraph->y() + 10, pnlGraph->width(), pnlGraph->height() - 10);
+    FAnchors->SetGeometry(tabcResults, FAnchors->Geometry(tabcResults).translated(0, -6));
+    FAnchors->SetGeometry(pnlGraph, FAnchors->Geometry(pnlGraph).adjusted(0, 10, 0, 0));
     lblCurrentSource->hide();
     for (const char* hidden :
         {"mitmSaveCSV", "MenuItem8", "mitmSaveCertificate", "mitmKZEBCert", "mitmPrintCertificate",
@@ -533,15 +552,23 @@ void TfrmMain::ConfigureViewerLayout()
 
 void TfrmMain::HideResultTabs()
 {
+    int graphDown = 0;
     if (FResultTabsShown) {
         tabcResults->hide();
         btnLinkTabs->setEnabled(false);
         btnLinkTabs->hide();
-        pnlGraph->move(pnlGraph->x(), pnlGraph->y() - 16);
+        graphDown = -16;
         pnlLiveDisplay->raise();
         FResultTabsShown = false;
     }
-    pnlGraph->resize(pnlGraph->width(), pnlGraphControls->y() - pnlGraph->y());
+    PlaceGraph(graphDown);
+}
+
+void TfrmMain::PlaceGraph(int Down)
+{
+    QRect graph = FAnchors->Geometry(pnlGraph).translated(0, Down);
+    graph.setHeight(FAnchors->Geometry(pnlGraphControls).y() - graph.y());
+    FAnchors->SetGeometry(pnlGraph, graph);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -551,6 +578,12 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     FShownOnce = true;
     resize(width(), 570);
+    // Centred at the size it is shown at (the window is not on screen yet, so it does not jump).
+    if (const QScreen* screen = this->screen()) {
+        QRect outline = frameGeometry();
+        outline.moveCenter(screen->availableGeometry().center());
+        move(outline.topLeft());
+    }
     // The client area follows the new height at once, so the graph fit below sees the final layout.
     if (QLayout* frame = layout())
         frame->activate();
@@ -585,9 +618,13 @@ void TfrmMain::AdjustLeftMargins()
     const int left = height() - 45 < bottom ? 4 : 12;
     pnlDisplay->move(left, pnlDisplay->y());
     GridPageControl->move(left, GridPageControl->y());
-    // The scroll box's content reaches to the pages' bottom, so it scrolls when the window is lower.
-    ScrollBox1Content->resize(
-        ScrollBox1->viewport()->width(), std::max(bottom + 4, ScrollBox1->viewport()->height()));
+    // The scroll box's content reaches to the pages' bottom, so it scrolls when the window is lower. Its
+    // width leaves room for the vertical scroll bar exactly when it scrolls; the viewport's width is no
+    // guide, as the scroll box shows or hides its bar only after this resize.
+    const int contentHeight = bottom + 4;
+    const bool scrolls = contentHeight > ScrollBox1->height();
+    const int barWidth = scrolls ? ScrollBox1->verticalScrollBar()->sizeHint().width() : 0;
+    ScrollBox1Content->resize(ScrollBox1->width() - barWidth, std::max(contentHeight, ScrollBox1->height()));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
@@ -643,18 +680,7 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlGraphControls && event->type() == QEvent::Resize) {
-        // The traffic light's right edge keeps its distance to the middle of the button row; the
-        // right-anchored buttons keep theirs to the row's right edge.
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        const int dw = resize->size().width() - resize->oldSize().width();
-        if (resize->oldSize().isValid() && dw != 0) {
-            for (QToolButton* button : {btnLinkTabs, btnOpenFile, btnCloseFile})
-                button->move(button->x() + dw, button->y());
-            const int rightOfMiddle = 423 - 722 / 2;
-            pnlTrafficLight->move(resize->size().width() / 2 + rightOfMiddle - pnlTrafficLight->width(), 0);
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -299,7 +299,8 @@ private:
     QToolButton* CreateSpeedButton(QWidget* Parent, const char* Name, QRect Geometry, const char* Icon,
         const std::string& Hint, void (TfrmMain::*Click)());
     void FormClose();
-    // Keeps the anchored components' distances to the client area's edges when it changes size.
+    // Moves the graph's panel down by Down pixels and lets it end where the button row begins.
+    void PlaceGraph(int Down);
 
     // Opening and closing (MainWindowOpen.cpp).
     enum class TOpenAction {
@@ -347,7 +348,7 @@ private:
 
     // ---- Members of the commands, replay and tabs files (MainWindowCommands/Replay/Tabs.cpp) ----
 public:
-    // Test seam of the replay: the pause at the end of a pass (its passes are timed by SetClock's clock).
+    // Test seam of the replay: told of each end-of-pass pause (passes and pauses follow SetClock's clock).
     void SetReplayPause(TReplayPause Pause) { FReplay.SetPause(std::move(Pause)); }
     bool Replaying() const;
     const TReplay& Replay() const { return FReplay; }

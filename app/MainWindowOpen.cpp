@@ -151,9 +151,15 @@ void TfrmMain::OpenResultsFile(const std::string& FileName)
             if (FileExists(name))
                 LoadResultsIntoTab(name, i);
         }
+        // A tab the set left empty (the current one of a set opened before) would hide the new set.
+        if (!CurrentController())
+            SelectTabQuietly(0);
         ShowOverallSheet(true);
         ShowResultTabs();
+        UpdateDisplay();
     } else {
+        // The set goes into tab 0: it must be the tab shown once the strip is hidden.
+        SelectTabQuietly(0);
         HideResultTabs();
         ShowOverallSheet(false);
         LoadResultsIntoTab(FileName, 0);

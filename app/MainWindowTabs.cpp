@@ -44,17 +44,17 @@ void TfrmMain::btnLinkTabsClick()
 
 void TfrmMain::ShowResultTabs()
 {
+    int graphDown = 0;
     if (!FResultTabsShown) {
         tabcResults->show();
         btnLinkTabs->setEnabled(true);
         btnLinkTabs->show();
-        pnlGraph->move(pnlGraph->x(), pnlGraph->y() + 16);
+        graphDown = 16;
         pnlGraph->raise();
         pnlLiveDisplay->raise();
         FResultTabsShown = true;
     }
-    // The graph ends where the button row starts.
-    pnlGraph->resize(pnlGraph->width(), pnlGraphControls->y() - pnlGraph->y());
+    PlaceGraph(graphDown);
 }
 
 std::vector<TZebController*> TfrmMain::CurrentSetStreams() const

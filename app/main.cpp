@@ -5,6 +5,7 @@
 #include "results/files/File64.h"
 #include "results/pictures/PictureMemory.h"
 #include "settings/qt/PoTranslator.h"
+#include "views/ApplicationFont.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     IgnoreFileSizeLimitSignal();
     KeepFreedPictureMemory();
     QApplication application(argc, argv);
+    UseApplicationFont();
     InstallPoTranslation();
     TranslateProgramTexts();
     QApplication::setApplicationName(QString::fromStdString(rsApplicationTitle));

@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev libsimpleini-dev
-          libgettextpo-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-dejavu-core fonts-noto-cjk "$@")
+          libgettextpo-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-dejavu-core fonts-liberation2
+          fonts-noto-cjk "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

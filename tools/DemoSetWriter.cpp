@@ -10,7 +10,8 @@
 namespace demo {
 namespace {
 
-void DescribeSet(TResults& Results, int Stream, const std::vector<std::string>& ShortNames)
+void DescribeSet(
+    TResults& Results, int Stream, TTestType TestType, const std::vector<std::string>& ShortNames)
 {
     static const char* const Titles[StreamCount] = {"Left", "Right", "Bottom"};
     TResultsFileHeader& h = Results.Header();
@@ -33,11 +34,13 @@ void DescribeSet(TResults& Results, int Stream, const std::vector<std::string>& 
     h.WRatioD = 3;
     h.HRatioN = 1;
     h.HRatioD = 1;
-    h.TestType = tt3DS;
-    h.TabTitle = Titles[Stream];
+    h.TestType = TestType;
+    h.TabTitle = TestType == ttNone ? "Demo" : Titles[Stream];
     h.ResultsFilename1 = ShortNames[0];
-    h.ResultsFilename2 = ShortNames[1];
-    h.ResultsFilename3 = ShortNames[2];
+    if (ShortNames.size() == StreamCount) {
+        h.ResultsFilename2 = ShortNames[1];
+        h.ResultsFilename3 = ShortNames[2];
+    }
     h.TimeCodeMode = TCM_25;
     Results.FTimeCodeUtil.SetMode(TCM_25);
     // The pictures file's header gives every picture's size.
@@ -47,17 +50,19 @@ void DescribeSet(TResults& Results, int Stream, const std::vector<std::string>& 
 
 } // namespace
 
-TDemoSetWriter::TDemoSetWriter(const std::string& Base)
+TDemoSetWriter::TDemoSetWriter(const std::string& Base, bool SingleStream)
 {
+    const TTestType testType = SingleStream ? ttNone : tt3DS;
+    const int streams = SingleStream ? 1 : StreamCount;
     std::vector<std::string> shortNames;
-    for (int i = 0; i < StreamCount; ++i) {
-        const std::string name = ResultsFileName(Base + ".vxr", ResultsFileSuffix(tt3DS, i), tt3DS);
+    for (int i = 0; i < streams; ++i) {
+        const std::string name = ResultsFileName(Base + ".vxr", ResultsFileSuffix(testType, i), testType);
         shortNames.push_back(name.substr(name.find_last_of('/') + 1));
         FStreams.push_back({name, std::make_unique<TResults>(), nullptr});
     }
-    for (int i = 0; i < StreamCount; ++i) {
+    for (int i = 0; i < streams; ++i) {
         TStream& s = FStreams[size_t(i)];
-        DescribeSet(*s.Results, i, shortNames);
+        DescribeSet(*s.Results, i, testType, shortNames);
         TResultsSaverOptions options;
         options.Compression = 2;
         options.SaveImages = true;
@@ -89,11 +94,11 @@ std::vector<std::string> TDemoSetWriter::FileNames() const
 
 void TDemoSetWriter::AppendFrames(int32_t Count)
 {
-    for (int i = 0; i < StreamCount; ++i) {
-        TStream& s = FStreams[size_t(i)];
+    for (size_t i = 0; i < FStreams.size(); ++i) {
+        TStream& s = FStreams[i];
         for (int32_t n = 0; n < Count; ++n) {
             const int32_t frame = s.Results->GetCount();
-            TResultsFrame record = FrameValues(frame, i);
+            TResultsFrame record = FrameValues(frame, int(i));
             record.FrameNumber = frame;
             // The material starts at 10:00:00:00.
             record.TimeCode = s.Results->FTimeCodeUtil.FrameToTimeCode(frame + 10 * 3600 * FramesPerSecond);

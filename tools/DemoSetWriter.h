@@ -1,6 +1,7 @@
 #pragma once
 // Writes the demonstration set with the project's own writer: a three-stream 3D result set
-// (base_left, base_right, base_bottom) with pictures and masks, whole or growing in real time.
+// (base_left, base_right, base_bottom) with pictures and masks, whole or growing in real time, or a
+// single-stream set (base.vxr) of the left stream's material.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,9 +15,9 @@ inline constexpr int StreamCount = 3;
 
 class TDemoSetWriter {
 public:
-    // Creates the three streams' files next to Base ("dir/demo" gives dir/demo_left.vxr, ...);
-    // throws std::runtime_error when a file cannot be created.
-    explicit TDemoSetWriter(const std::string& Base);
+    // Creates the three streams' files next to Base ("dir/demo" gives dir/demo_left.vxr, ...), or with
+    // SingleStream the one file Base.vxr; throws std::runtime_error when a file cannot be created.
+    explicit TDemoSetWriter(const std::string& Base, bool SingleStream = false);
     ~TDemoSetWriter();
 
     // The results files' full names, in stream order.

@@ -1,10 +1,11 @@
 // kzeb_make_demo: writes the demonstration set, a three-stream 3D result set with pictures and masks,
-// whole or as a set that keeps growing in real time.
+// whole or as a set that keeps growing in real time; or a single-stream set of the same material.
 //
-//   kzeb_make_demo [--live SECONDS] OUTPUT_BASE
+//   kzeb_make_demo [--live SECONDS] [--single] OUTPUT_BASE
 //
 // OUTPUT_BASE "dir/demo" gives dir/demo_left.vxr, dir/demo_right.vxr and dir/demo_bottom.vxr with their
-// pictures and mask files. Exit status 0 on success.
+// pictures and mask files; with --single dir/demo.vxr and its pictures and mask files. Exit status 0 on
+// success.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ constexpr int32_t WholeSetFrames = 3 * 60 * demo::FramesPerSecond;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: kzeb_make_demo [--live SECONDS] OUTPUT_BASE\n");
+    std::fprintf(stderr, "usage: kzeb_make_demo [--live SECONDS] [--single] OUTPUT_BASE\n");
     return 2;
 }
 
@@ -30,10 +31,13 @@ int Usage()
 int main(int argc, char** argv)
 {
     int liveSeconds = 0;
+    bool singleStream = false;
     std::string base;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--live") == 0 && i + 1 < argc)
             liveSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--single") == 0)
+            singleStream = true;
         else if (argv[i][0] != '-' && base.empty())
             base = argv[i];
         else
@@ -43,7 +47,7 @@ int main(int argc, char** argv)
         return Usage();
 
     try {
-        demo::TDemoSetWriter set(base);
+        demo::TDemoSetWriter set(base, singleStream);
         if (liveSeconds == 0) {
             set.AppendFrames(WholeSetFrames);
             set.Finish();

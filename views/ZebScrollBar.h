@@ -19,11 +19,13 @@ public:
     explicit TZebScrollBar(QWidget* parent = nullptr);
 
     TZebController* Controller() const { return FController; }
-    // Borrows the controller (nullptr: none); a drag begun on another set ends.
+    // Borrows the controller (nullptr: none). A drag begun on another set ends; the window hands over
+    // the same controller on every refresh, and that leaves a drag going.
     void SetController(TZebController* controller)
     {
+        if (controller != FController)
+            FDragging = false;
         FController = controller;
-        FDragging = false;
     }
 
     // Left edge of the thumb's bounding square at the last paint.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -17,8 +16,6 @@ TReplayRange ClampedRange(int64_t First, int64_t Last, int32_t FrameCount)
         Range.Last = -1;
     return Range;
 }
-
-void SleepFor(std::chrono::milliseconds Duration) { std::this_thread::sleep_for(Duration); }
 
 } // namespace
 
@@ -53,12 +50,10 @@ TReplayRange MarkedReplayRange(int64_t MarkedStart, int64_t MarkedEnd, int32_t F
 }
 
 TReplay::TReplay(TMonotonicClock Clock, TReplayPause Pause)
-    : FClock(std::move(Clock))
+    : FClock(std::move(Clock)),
+      FPause(std::move(Pause))
 {
-    SetPause(std::move(Pause));
 }
-
-void TReplay::SetPause(TReplayPause Pause) { FPause = Pause ? std::move(Pause) : TReplayPause(&SleepFor); }
 
 bool TReplay::Prepare(TZebController& C, TReplayKind Kind)
 {
@@ -79,6 +74,7 @@ bool TReplay::Prepare(TZebController& C, TReplayKind Kind)
         return false;
 
     FOneSecond = Kind == TReplayKind::OneSecond;
+    FPausing = false;
     C.SetAllowReplay(true);
     FFirst = Range.First;
     FLast = Range.Last;
@@ -100,11 +96,21 @@ TReplayTick TReplay::Tick(TZebController* C)
     }
     if (!C->AllowReplay())
         return TReplayTick::Stopped;
-    if (C->GetCurrentFrame() >= FLast) {
-        FPause(ReplayEndOfPassPause);
+    if (FPausing) {
+        const auto Now = FClock();
+        if (Now < FPauseEnd)
+            return TReplayTick::Pausing;
+        FPausing = false;
         C->SetCurrentFrame(FFirst);
         FBase = FFirst;
-        FStartTime = FClock();
+        FStartTime = Now;
+        return TReplayTick::PassStarted;
+    }
+    if (C->GetCurrentFrame() >= FLast) {
+        FPausing = true;
+        FPauseEnd = FClock() + ReplayEndOfPassPause;
+        if (FPause)
+            FPause(ReplayEndOfPassPause);
         return TReplayTick::PassEnded;
     }
     // The position follows the pass's start time rather than counting ticks, so a slow tick skips

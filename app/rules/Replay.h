@@ -8,7 +8,8 @@
 
 #include "results/controller/ZebController.h"
 
-// The pause at the end of every pass; it blocks the caller. Tests put a recorder in its place.
+// Told when a pass ends and its pause begins, with the pause's length. The pause itself is a state of
+// the replay that the ticks read on its clock; nothing waits for it. Tests record pauses here.
 using TReplayPause = std::function<void(std::chrono::milliseconds)>;
 
 constexpr std::chrono::milliseconds ReplayEndOfPassPause{750};
@@ -48,17 +49,21 @@ enum class TReplayKind {
 enum class TReplayTick {
     NoController, // the current tab is empty: nothing moved
     Stopped,      // the user pressed on the graph or the scroll bar: the window stops the replay
-    PassEnded,    // paused, then back on the first frame of the range
+    PassEnded,    // the cursor is on the last frame of the pass: the pause at the end of the pass begins
+    Pausing,      // the pause has not yet passed: nothing moved
+    PassStarted,  // the pause has passed: the cursor is back on the first frame of the range
     Moved,        // the cursor follows the clock
 };
 
-// The state of the running replay: its range, the frame and moment its running pass started, and
-// whether it is the one-second replay (during which the refreshes leave the graph alone).
+// The state of the running replay: its range, the frame and moment its running pass started, whether
+// it is the one-second replay (during which the refreshes leave the graph alone), and the end of the
+// pause between two passes. The ticks read the pause instead of sleeping it, so the window keeps
+// handling input and a stop given during the pause ends the replay at once.
 class TReplay {
 public:
     explicit TReplay(TMonotonicClock Clock = &std::chrono::steady_clock::now, TReplayPause Pause = {});
 
-    void SetPause(TReplayPause Pause);
+    void SetPause(TReplayPause Pause) { FPause = std::move(Pause); }
 
     // Sets up a replay of Kind on C: the range, the base of the first pass, C's AllowReplay, and (for
     // the one-second and marked replays) C's cursor on the first frame. False, with nothing changed,
@@ -66,8 +71,12 @@ public:
     bool Prepare(TZebController& C, TReplayKind Kind);
     // The replay timer has just been started: the running pass counts from now.
     void PassStartsNow() { FStartTime = FClock(); }
-    // The replay has stopped.
-    void Finish() { FOneSecond = false; }
+    // The replay has stopped (a pause in progress is dropped).
+    void Finish()
+    {
+        FOneSecond = false;
+        FPausing = false;
+    }
 
     // One timeout of the replay timer on the current tab's controller (nullptr for an empty tab).
     TReplayTick Tick(TZebController* C);
@@ -76,6 +85,7 @@ public:
     int32_t Last() const { return FLast; }
     int32_t Base() const { return FBase; }
     bool OneSecond() const { return FOneSecond; }
+    bool Pausing() const { return FPausing; }
 
 private:
     TMonotonicClock FClock;
@@ -85,4 +95,6 @@ private:
     int32_t FBase = 0;
     std::chrono::steady_clock::time_point FStartTime{};
     bool FOneSecond = false;
+    bool FPausing = false;
+    std::chrono::steady_clock::time_point FPauseEnd{};
 };

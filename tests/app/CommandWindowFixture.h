@@ -1,6 +1,6 @@
 #pragma once
 // The main window of the command, replay and tab tests: the shared main-window test set-up, shown, with
-// the end-of-pass pause of the replay recorded instead of slept (it moves the test's clock on), and
+// the end-of-pass pauses of the replay recorded, and
 // result sets of one to three streams with failing frames, a mask file or a growing results file.
 #include <gtest/gtest.h>
 
@@ -37,10 +37,7 @@ class CommandWindowTest : public testing::Test, public TMainWindowTest {
 protected:
     CommandWindowTest()
     {
-        Window->SetReplayPause([this](std::chrono::milliseconds Length) {
-            Pauses.push_back(Length);
-            Now += Length;
-        });
+        Window->SetReplayPause([this](std::chrono::milliseconds Length) { Pauses.push_back(Length); });
         Window->show();
     }
 

@@ -40,8 +40,11 @@ TEST_F(CommandWindowTest, ReviewAThreeStreamSet)
     Now += 10s;
     Window->tmrReplayTimer();
     Window->tmrReplayTimer();
-    EXPECT_EQ(Current().GetCurrentFrame(), 390);
+    EXPECT_EQ(Current().GetCurrentFrame(), 450); // the pause at the end of the section
     EXPECT_EQ(Pauses.size(), 1u);
+    Now += 750ms;
+    Window->tmrReplayTimer();
+    EXPECT_EQ(Current().GetCurrentFrame(), 390);
 
     // Linked: the right stream opens at the same place with the same section; the replay stops.
     SwitchToTab(1);

@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cmath>
+
 #include "views/ZebGraph.h"
+#include "views/ZebScrollBar.h"
 
 namespace {
 
@@ -53,6 +56,23 @@ TEST_F(CommandsWindow, ArrowsOnAnEmptyTabAreLeftToTheFocusedControl)
     SwitchToTab(0);
     QTest::keyClick(Window->tabcResults, Qt::Key_Right);
     EXPECT_EQ(Window->CurrentTab(), 1);
+}
+
+// Each refresh hands the scroll bar the controller it shows; the drag goes on through them.
+TEST_F(CommandsWindow, ScrollBarDragFollowsThePointerAcrossRefreshes)
+{
+    Window->OpenResultsFile(WriteSingle("set.vxr", StreamOf(1001)));
+    TZebScrollBar* Bar = Window->FScrollBar;
+    const int W = Bar->width();
+    ASSERT_GT(W, 400);
+    QTest::mousePress(Bar, Qt::LeftButton, {}, QPoint(20, 12));
+    for (const int X : {W / 4, W / 2, 3 * W / 4, W - 8}) {
+        QTest::mouseMove(Bar, QPoint(X, 12));
+        EXPECT_EQ(Current().GetCurrentFrame(), std::lrint(1000.0 * (X - 7.5) / (W - 15))) << X;
+        Window->UpdateDisplay();
+    }
+    QTest::mouseRelease(Bar, Qt::LeftButton, {}, QPoint(W - 8, 12));
+    EXPECT_FALSE(Bar->Dragging());
 }
 
 TEST_F(CommandsWindow, NavigationMovesToFailuresAndAlwaysRefreshes)

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "views/ZebGraph.h"
 
 namespace {
@@ -34,6 +36,9 @@ TEST_F(ReplayWindow, WholeSetFollowsTheClockThenPausesAndReturnsToFrameZero)
     EXPECT_TRUE(Pauses.empty());
     Window->tmrReplayTimer();
     EXPECT_EQ(Pauses, std::vector<std::chrono::milliseconds>{750ms});
+    EXPECT_EQ(Current().GetCurrentFrame(), 199);
+    Now += 750ms;
+    Window->tmrReplayTimer();
     EXPECT_EQ(Current().GetCurrentFrame(), 0);
     EXPECT_TRUE(Window->Replaying());
 
@@ -41,6 +46,46 @@ TEST_F(ReplayWindow, WholeSetFollowsTheClockThenPausesAndReturnsToFrameZero)
     Now += 100ms;
     Window->tmrReplayTimer();
     EXPECT_EQ(Current().GetCurrentFrame(), 2);
+}
+
+// The pause at the end of a pass leaves the window handling input: a stop given during the pause ends
+// the replay at once (a press on the graph at the next tick), with the cursor left on the last frame.
+TEST_F(ReplayWindow, AStopDuringTheEndOfPassPauseEndsTheReplay)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Stop;
+        bool LeavesTheLastFrame; // a press on the graph also moves the cursor to the pointer
+    } Stops[] = {
+        {"Ctrl+R item", [this] { Trigger("mitmReplay1Sec"); }, true},
+        {"replay button", [this] { Window->btnReplay1Sec->click(); }, true},
+        {"stop button", [this] { Window->btnStopReplay->click(); }, true},
+        {"press on the graph",
+            [this] {
+                QTest::mousePress(Window->FGraph, Qt::LeftButton, {}, QPoint(10, 10));
+                Window->tmrReplayTimer();
+                QTest::mouseRelease(Window->FGraph, Qt::LeftButton, {}, QPoint(10, 10));
+            },
+            false},
+    };
+    for (const auto& Stop : Stops) {
+        OpenFrames(100);
+        Current().SetCurrentFrame(50);
+        Window->btnReplay1Sec->click();
+        Now += 10s;
+        Window->tmrReplayTimer(); // on the last frame of the range
+        Window->tmrReplayTimer(); // the pause begins
+        ASSERT_TRUE(Window->Replay().Pausing()) << Stop.Name;
+        ASSERT_EQ(Current().GetCurrentFrame(), 75) << Stop.Name;
+
+        Now += 300ms;
+        Stop.Stop();
+        EXPECT_FALSE(Window->Replaying()) << Stop.Name;
+        EXPECT_FALSE(Window->Replay().Pausing()) << Stop.Name;
+        if (Stop.LeavesTheLastFrame)
+            EXPECT_EQ(Current().GetCurrentFrame(), 75) << Stop.Name;
+        EXPECT_EQ(Caption("mitmReplay"), "Start Replay") << Stop.Name;
+    }
 }
 
 TEST_F(ReplayWindow, OneSecondAndMarkedRanges)
@@ -86,6 +131,8 @@ TEST_F(ReplayWindow, MarkedRegionLoops)
     Now += 60s;
     Window->tmrReplayTimer();
     EXPECT_EQ(Current().GetCurrentFrame(), 200);
+    Window->tmrReplayTimer();
+    Now += 750ms;
     Window->tmrReplayTimer();
     EXPECT_EQ(Current().GetCurrentFrame(), 100);
     Now += 1s;

@@ -3,6 +3,7 @@
 #include "tests/app/CommandWindowFixture.h"
 
 #include <QFrame>
+#include <QLabel>
 
 #include "views/ZebGraph.h"
 
@@ -131,6 +132,37 @@ TEST_F(TabsWindow, ShowingTheTabsTwiceMovesTheGraphOnce)
     EXPECT_EQ(Window->pnlGraph->y() + Window->pnlGraph->height(), Window->pnlGraphControls->y());
     Window->HideResultTabs();
     EXPECT_EQ(Window->pnlGraph->y(), Top);
+}
+
+// Three single sets handed over, the third tab shown: a set opened through the dialog is the one shown
+// afterwards, whether it fills tab 0 alone (the strip is hidden) or two tabs (the third is left empty).
+TEST_F(TabsWindow, ASetOpenedWhileTheThirdTabIsShownIsShown)
+{
+    const struct {
+        const char* Name;
+        bool TwoStreams;
+    } Cases[] = {{"single set", false}, {"two-stream set", true}};
+    for (const auto& c : Cases) {
+        HandOver(WriteSingle("a.vxr", StreamOf(10)) + "\n" + WriteSingle("b.vxr", StreamOf(20)) + "\n" +
+            WriteSingle("c.vxr", StreamOf(30)));
+        Window->tmrOpenFileTimer();
+        ASSERT_NE(Window->Controller(2), nullptr) << c.Name;
+        SwitchToTab(2);
+
+        const std::string Opened = c.TwoStreams ? WriteSet(tt3DSideBySide, {StreamOf(40), StreamOf(40)})
+                                                : WriteSingle("d.vxr", StreamOf(40));
+        Prompter->FileAnswers.push_back(Opened);
+        Window->OpenResults();
+        EXPECT_EQ(Window->CurrentTab(), 0) << c.Name;
+        ASSERT_NE(Window->CurrentController(), nullptr) << c.Name;
+        EXPECT_EQ(Window->CurrentController()->GetFrameCount(), 40) << c.Name;
+        EXPECT_EQ(Window->FGraph->Controller(), Window->CurrentController()) << c.Name;
+        EXPECT_EQ(Window->StatusPanels[0]->text().toStdString(), Opened) << c.Name;
+        EXPECT_EQ(Window->ResultTabsShown(), c.TwoStreams) << c.Name;
+        EXPECT_TRUE(Prompter->ErrorTexts().empty()) << c.Name;
+
+        Window->CloseAnalysisSet(false);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The replay without its timer: ranges, the frame period, the frame formula on a clock the test moves,
-// the end-of-pass pause and the loop, on controllers filled in memory (25 frames a second).
+// the end-of-pass pause (a state the ticks read) and the loop, on controllers filled in memory (25
+// frames a second).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,16 +17,24 @@ void Fill(TZebController& Controller, int32_t Count)
         Controller.Results().AddFrame(TResultsFrame{});
 }
 
-// A replay on a fake clock whose pause records its length and moves the clock on.
+// A replay on a fake clock; the pauses it begins are recorded.
 class ReplayRules : public testing::Test {
 protected:
     std::chrono::steady_clock::time_point Now{};
     std::vector<std::chrono::milliseconds> Pauses;
-    TReplay Replay{[this] { return Now; },
-        [this](std::chrono::milliseconds Length) {
-            Pauses.push_back(Length);
-            Now += Length;
-        }};
+    TReplay Replay{
+        [this] { return Now; }, [this](std::chrono::milliseconds Length) { Pauses.push_back(Length); }};
+
+    // Runs a whole-set replay from frame 0 until its pass ends; the pause has just begun.
+    void RunToTheEndOfThePass()
+    {
+        Controller.SetCurrentFrame(0);
+        ASSERT_TRUE(Replay.Prepare(Controller, TReplayKind::WholeSet));
+        Replay.PassStartsNow();
+        Now += 1h;
+        ASSERT_EQ(Replay.Tick(&Controller), TReplayTick::Moved);
+        ASSERT_EQ(Replay.Tick(&Controller), TReplayTick::PassEnded);
+    }
     TZebController Controller{"", 0};
 };
 
@@ -84,14 +93,46 @@ TEST_F(ReplayRules, WholeSetFollowsTheClockThenPausesAndLoopsFromFrameZero)
     EXPECT_EQ(Controller.GetCurrentFrame(), 159);
     EXPECT_TRUE(Pauses.empty());
 
+    // The pause: the last frame stays for 750 ms, then the next pass starts on frame 0.
     EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassEnded);
     EXPECT_EQ(Pauses, std::vector<std::chrono::milliseconds>{750ms});
+    EXPECT_TRUE(Replay.Pausing());
+    Now += 749ms;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::Pausing);
+    EXPECT_EQ(Controller.GetCurrentFrame(), 159);
+    Now += 1ms;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassStarted);
     EXPECT_EQ(Controller.GetCurrentFrame(), 0);
+    EXPECT_FALSE(Replay.Pausing());
 
     // The next pass counts from the end of the pause.
     Now += 100ms;
     Replay.Tick(&Controller);
     EXPECT_EQ(Controller.GetCurrentFrame(), 2);
+    EXPECT_EQ(Pauses.size(), 1u);
+}
+
+TEST_F(ReplayRules, AStopDuringThePauseEndsItAndTheNextReplayStartsAfresh)
+{
+    Fill(Controller, 100);
+    RunToTheEndOfThePass();
+    // A press on a view during the pause stops the replay at the next tick, on the last frame.
+    Controller.CancelReplay();
+    Now += 50ms;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::Stopped);
+    EXPECT_EQ(Controller.GetCurrentFrame(), 99);
+    Replay.Finish();
+    EXPECT_FALSE(Replay.Pausing());
+
+    // A replay prepared while a pause was pending does not inherit it.
+    RunToTheEndOfThePass();
+    Controller.SetCurrentFrame(40);
+    ASSERT_TRUE(Replay.Prepare(Controller, TReplayKind::WholeSet));
+    EXPECT_FALSE(Replay.Pausing());
+    Replay.PassStartsNow();
+    Now += 40ms;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::Moved);
+    EXPECT_EQ(Controller.GetCurrentFrame(), 41);
 }
 
 TEST_F(ReplayRules, StartedOnTheLastFramePausesAtOnce)
@@ -101,6 +142,9 @@ TEST_F(ReplayRules, StartedOnTheLastFramePausesAtOnce)
     ASSERT_TRUE(Replay.Prepare(Controller, TReplayKind::WholeSet));
     Replay.PassStartsNow();
     EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassEnded);
+    EXPECT_EQ(Controller.GetCurrentFrame(), 49);
+    Now += ReplayEndOfPassPause;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassStarted);
     EXPECT_EQ(Controller.GetCurrentFrame(), 0);
     EXPECT_EQ(Pauses.size(), 1u);
 }
@@ -120,6 +164,8 @@ TEST_F(ReplayRules, MarkedRegionStartsOnTheStartMarkAndLoops)
     Replay.Tick(&Controller);
     EXPECT_EQ(Controller.GetCurrentFrame(), 200);
     EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassEnded);
+    Now += ReplayEndOfPassPause;
+    EXPECT_EQ(Replay.Tick(&Controller), TReplayTick::PassStarted);
     EXPECT_EQ(Controller.GetCurrentFrame(), 100);
 }
 

@@ -28,25 +28,30 @@ TEST(DemoSetTest, MaterialReachesEveryBandInEveryStream)
 
 TEST(DemoSetTest, WrittenSetOpensWithPicturesAndMasks)
 {
-    TTempDirectory directory;
-    const std::string base = directory.File("demo");
-    {
-        demo::TDemoSetWriter writer(base);
-        writer.AppendFrames(30);
-        writer.Finish();
-    }
-    const std::vector<std::string> names = {base + "_left.vxr", base + "_right.vxr", base + "_bottom.vxr"};
-    for (size_t i = 0; i < names.size(); ++i) {
-        TZebController controller(names[i], int32_t(i));
-        ASSERT_TRUE(controller.Open()) << names[i];
-        controller.ReadNewFrames();
-        EXPECT_EQ(controller.GetFrameCount(), 30);
-        EXPECT_TRUE(controller.HasMask());
-        EXPECT_EQ(controller.GetResultsFileCount(), 3);
-        EXPECT_FALSE(controller.IsWriting());
-        TImageHeader picture;
-        EXPECT_EQ(controller.GetFrameImage(5, picture), 0);
-        EXPECT_EQ(picture.Width(), demo::PictureWidth);
-        EXPECT_EQ(picture.Height(), demo::PictureHeight);
+    for (const bool singleStream : {false, true}) {
+        TTempDirectory directory;
+        const std::string base = directory.File("demo");
+        {
+            demo::TDemoSetWriter writer(base, singleStream);
+            writer.AppendFrames(30);
+            writer.Finish();
+        }
+        const std::vector<std::string> names = singleStream
+            ? std::vector<std::string>{base + ".vxr"}
+            : std::vector<std::string>{base + "_left.vxr", base + "_right.vxr", base + "_bottom.vxr"};
+        for (size_t i = 0; i < names.size(); ++i) {
+            TZebController controller(names[i], int32_t(i));
+            ASSERT_TRUE(controller.Open()) << names[i];
+            controller.ReadNewFrames();
+            EXPECT_EQ(controller.GetFrameCount(), 30);
+            EXPECT_TRUE(controller.HasMask());
+            EXPECT_EQ(controller.GetResultsFileCount(), singleStream ? 1 : 3);
+            EXPECT_EQ(controller.Results().Header().TestType, singleStream ? ttNone : tt3DS);
+            EXPECT_FALSE(controller.IsWriting());
+            TImageHeader picture;
+            EXPECT_EQ(controller.GetFrameImage(5, picture), 0);
+            EXPECT_EQ(picture.Width(), demo::PictureWidth);
+            EXPECT_EQ(picture.Height(), demo::PictureHeight);
+        }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the view tests share: one QApplication for the whole test program (fonts and widgets need it)
-// and reading painted pixels as $00BBGGRR colour values, the way the views name their colours.
+// What the view tests share: one QApplication for the whole test program (fonts and widgets need it),
+// with the program's application font, and reading painted pixels as $00BBGGRR colour values, the way
+// the views name their colours.
 #include "results/model/Colour.h"
+#include "views/ApplicationFont.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,6 +32,7 @@ inline void EnsureQtApplication()
         auto* created = new QApplication(argc, argv);
         // Installed before the first event is processed, so not even the first tick can slip through.
         created->installEventFilter(new TInertTimers);
+        UseApplicationFont();
         return created;
     }();
     (void)application;

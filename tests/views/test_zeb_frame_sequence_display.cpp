@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -369,6 +371,38 @@ TEST_F(ZebFrameSequenceDisplayTest, MissingPicturesShowGreyTextAndAreCachedOnlyO
     EXPECT_EQ(Strip.ThumbnailFetches(), 6);
 
     EXPECT_GT(GreyTextPixels(growing, Layout(0).CellX(8) + 10), 10);
+}
+
+// In the application font a timecode's black box (the text box, filled by the solid brush) ends 5
+// pixels from its cell's right edge and starts inside its own cell, so neighbouring timecodes keep a gap
+// of at least 5 pixels.
+TEST_F(ZebFrameSequenceDisplayTest, NeighbouringTimeCodesStayApart)
+{
+    TOpenedFixtureSet set(ResultsWithoutPictures(20));
+    const QImage image = RenderAt(*set.Controller, 10);
+    const int TextRow = 5 + 2; // the top row of the text box: grey cell everywhere else
+    for (const int k : {8, 9}) {
+        const int x = Layout(10).CellX(k);
+        EXPECT_EQ(PixelAt(image, x + 66, TextRow), clBlack) << k;
+        EXPECT_EQ(PixelAt(image, x + 67, TextRow), Grey) << k;
+        int left = x + 66;
+        while (PixelAt(image, left - 1, TextRow) == clBlack)
+            --left;
+        EXPECT_LE(x + 67 - left, 67) << k << ": the timecode is wider than its cell leaves room for";
+    }
+}
+
+TEST_F(ZebFrameSequenceDisplayTest, NoImagesFitsItsThumbnail)
+{
+    QImage thumbnail(59, 46, QImage::Format_RGB32);
+    QPainter painter(&thumbnail);
+    TZebCanvas canvas;
+    TZebCanvas::TPaintScope scope(canvas, painter, Strip.font(), Qt::black);
+    canvas.Font.Size = 9;
+    canvas.Font.Italic = true;
+    EXPECT_LE(canvas.TextWidth("No Images"), 59);
+    canvas.Font.Italic = false;
+    EXPECT_LE(canvas.TextWidth("No Image"), 59);
 }
 
 TEST_F(ZebFrameSequenceDisplayTest, BrokenPictureShowsNoImageAndIsReportedOncePerCachedThumbnail)

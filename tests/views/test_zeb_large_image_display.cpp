@@ -412,12 +412,14 @@ TEST_F(ZebLargeImageDisplayTest, TimeCodeCaptionSitsInTheBottomRightCorner)
     Display.resize(w, h);
     Display.SetController(set.Controller.get());
     const QImage image = Render();
-    // White text on a black outline, ending 5 pixels from the right edge and 3 above the bottom.
+    // White text on a black outline, ending 5 pixels from the right edge and 3 above the bottom. The
+    // glyphs' edges are smoothed: the text's brightest pixels may be just short of white.
     bool white = false, black = false;
     for (int y = h - 40; y < h - 2; ++y)
         for (int x = w / 2; x < w - 3; ++x) {
-            white = white || PixelAt(image, x, y) == clWhite;
-            black = black || PixelAt(image, x, y) == clBlack;
+            const TColour colour = PixelAt(image, x, y);
+            white = white || ((colour & 0xFF) >= 224 && (colour >> 8 & 0xFF) >= 224 && (colour >> 16) >= 224);
+            black = black || colour == clBlack;
         }
     EXPECT_TRUE(white && black);
     // Nothing of it in the last two rows or the last four columns.

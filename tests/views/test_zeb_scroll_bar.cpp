@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 class ZebScrollBarTest : public ::testing::Test {
@@ -114,6 +116,19 @@ TEST_F(ZebScrollBarTest, ADragEndsWhenTheControllerChanges)
     EXPECT_EQ(other->GetCurrentFrame(), 10);
     Bar.SetController(nullptr);
     EXPECT_EQ(Bar.Controller(), nullptr);
+}
+
+TEST_F(ZebScrollBarTest, HandingOverTheSameControllerKeepsADragGoing)
+{
+    // The window hands the bar its controller on every refresh, between the pointer's moves.
+    QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(200, 12));
+    for (const auto& [x, frame] : {std::pair{108, 251}, {208, 500}, {308, 749}, {408, 999}}) {
+        QTest::mouseMove(&Bar, QPoint(x, 12));
+        EXPECT_EQ(Controller->GetCurrentFrame(), frame) << x;
+        Bar.SetController(Controller.get());
+        EXPECT_TRUE(Bar.Dragging()) << x;
+    }
+    QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(408, 12));
 }
 
 TEST_F(ZebScrollBarTest, NarrowBarPaintsOnlyItsBackgroundAndIgnoresDrags)
