@@ -471,11 +471,11 @@ void TfrmMain::ShowEntryError(const std::string& Text)
 
 void TfrmMain::InitialiseViewer()
 {
-    // 1. Settings and toaster.
+    // Settings and toaster.
     FSettings = std::make_unique<TSettings>();
     FToaster = std::make_unique<TToaster>(this);
     SetEntryErrorHandler([this](const std::string& Text) { ShowEntryError(Text); });
-    // 2. The deck controls and the screenshot viewer are not part of this viewer.
+    // The deck controls and the screenshot viewer are not part of this viewer.
     for (const char* removed : {"mitmRewind", "mitmPlay", "mitmStop", "mitmFFwd", "mitmViewScreenshots"}) {
         delete FMenuItems.at(removed);
         FMenuItems.erase(FMenuItems.find(std::string_view(removed)));
@@ -484,9 +484,9 @@ void TfrmMain::InitialiseViewer()
     delete FMenus.at("mitmDeckControls");
     FMenus.erase(FMenus.find(std::string_view("mitmDeckControls")));
     MenuItem("mitmSaveImage")->setVisible(false);
-    // 3. The grids take the place of the hidden box above them.
+    // The grids take the place of the hidden box above them.
     GridPageControl->move(GridPageControl->x(), 224);
-    // 4., 5. Settings and the session file.
+    // Settings and the session file.
     FSettings->Load();
     std::error_code failed;
     const std::filesystem::path directory = PerUserConfigDirectory();
@@ -495,13 +495,13 @@ void TfrmMain::InitialiseViewer()
         XMLPropStorageFileName = (directory / "kzebxviewer.xml").string();
         RestoreSession();
     }
-    // 6. Per-tab state.
+    // Per-tab state.
     for (int tab = 0; tab < TabCount; ++tab) {
         FStatusTexts[tab] = {rsNoResultsLoaded, "", ""};
         FControllers[tab].reset();
         FViewStates[tab] = TTabViewState{};
     }
-    // 7. The views, each filling its panel.
+    // The views, each filling its panel.
     FGraph = CreateViewOn<TZebGraph>(pnlGraph, "FGraph", "");
     FGraph->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FGraph, &QWidget::customContextMenuRequested, this,
@@ -516,15 +516,16 @@ void TfrmMain::InitialiseViewer()
     FAdvancedGrid =
         CreateViewOn<TZebAdvancedInformationGrid>(AdvancedSheet, "FAdvancedGrid", rsHintAdvancedGrid);
     FOverallGrid = CreateViewOn<TZebOverallInformationGrid>(OverallSheet, "FOverallGrid", rsHintOverallGrid);
-    // 8. - 11.
+    // The overall page waits for a set of several streams; the options that need results wait too.
     GridPageControl->setTabVisible(GridPageControl->indexOf(OverallSheet), false);
     GridPageControl->setCurrentIndex(0);
     MenuItem("mitmCautions")->setEnabled(false);
     MenuItem("mitmDiagnostics")->setEnabled(false);
     FDisplayHeight = pnlDisplay->height();
     FDisplayWidth = pnlDisplay->width();
+    // The hand-off list is opened by this timer, once the window is up.
     tmrOpenFile->start();
-    // 12., 13.
+    // The viewer's own layout, then the first refresh.
     ConfigureViewerLayout();
     UpdateDisplay();
 }
