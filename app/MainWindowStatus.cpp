@@ -202,20 +202,19 @@ void TfrmMain::tmrMainTimer()
 
 void TfrmMain::UpdateTrafficLight()
 {
-    TZebController* current = CurrentController();
-    if (!current) {
+    const std::vector<TZebController*> streams = CurrentSetStreams();
+    if (streams.empty()) {
         SetTrafficLight(0);
         return;
     }
-    const int streams = current->GetResultsFileCount();
-    if (streams > 1) {
+    if (streams.size() > 1) {
         std::vector<TResultsStatus> results;
-        for (int i = 0; i < std::min(streams, TabCount); ++i)
-            if (FControllers[i])
-                results.push_back(FControllers[i]->GetMarkedResult());
+        for (const TZebController* stream : streams)
+            if (stream)
+                results.push_back(stream->GetMarkedResult());
         SetTrafficLight(CombinedTrafficLight(results));
     } else {
-        SetTrafficLight(TrafficLightOf(current->GetMarkedResult()));
+        SetTrafficLight(TrafficLightOf(streams.front()->GetMarkedResult()));
     }
 }
 
