@@ -6,8 +6,8 @@
 #include "app/rules/OpenPlan.h"
 #include "results/files/ResultsFileNaming.h"
 #include "results/files/ZebFileSource.h"
-#include "settings/PascalFormat.h"
 #include "settings/Settings.h"
+#include "settings/TextFormat.h"
 #include "views/ZebAdvancedInformationGrid.h"
 #include "views/ZebFrameSequenceDisplay.h"
 #include "views/ZebGraph.h"
@@ -204,6 +204,19 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
     ProgressBar1->show();
     btnCancelLoad->repaint();
     ProgressBar1->repaint();
+    // Whatever fails from here on, also the report of an error: the bar and Cancel go, and the views
+    // show what the tab holds.
+    struct TLoadEnd {
+        TfrmMain& Window;
+        ~TLoadEnd()
+        {
+            Window.ProgressBar1->hide();
+            Window.btnCancelLoad->hide();
+            Window.UpdateDisplay();
+            if (Window.FLargeImage)
+                Window.FLargeImage->Refresh();
+        }
+    } loadEnd{*this};
     FreeController(Tab);
     try {
         SetMaskMenuEnabled(false);
@@ -234,7 +247,7 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
             controller.SetCautionsEnabled(FSettings->ShowCautionBand);
         }
         controller.SetOnProgress(nullptr);
-        FStatusTexts[Tab][1] = PascalFormat(rsAnalysedWithLicence.Text(), {controller.GetCompanyName()});
+        FStatusTexts[Tab][1] = FormatText(rsAnalysedWithLicence, {controller.GetCompanyName()});
         FStatusTexts[Tab][2] = AnalysisDescription(controller.GetAnalysisName(),
             controller.GetSourceTypeName(), controller.GetAnalysisAlgorithmVersion());
         GridPageControl->setCurrentIndex(0);
@@ -249,16 +262,11 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
         }
     } catch (const std::exception& error) {
         ProgressBar1->hide();
-        const std::string text = PascalFormat(rsErrorLoadingFile.Text(), {std::string(error.what())});
+        const std::string text = FormatText(rsErrorLoadingFile, {std::string(error.what())});
         FStatusTexts[Tab] = {text, "", ""};
         FreeController(Tab);
         ShowError(text);
     }
-    ProgressBar1->hide();
-    btnCancelLoad->hide();
-    UpdateDisplay();
-    if (FLargeImage)
-        FLargeImage->Refresh();
 }
 
 void TfrmMain::LoadProgress(double Pos, bool& Cancelled)
@@ -288,20 +296,28 @@ void TfrmMain::tmrOpenFileTimer()
     tmrOpenFile->stop();
     const TOpenResultFileNames handOff = GetOpenResultFileNames();
     const std::vector<std::string> lines = SplitHandOffList(handOff.Names, TabCount);
+    // A name that fails, however it fails, is reported and keeps no later name from opening.
+    const auto reportingErrors = [this](const std::function<void()>& Open) {
+        try {
+            Open();
+        } catch (const std::exception& error) {
+            ShowError(error.what());
+        }
+    };
     if (lines.size() == 1) {
-        OpenResultsFile(lines.front());
+        reportingErrors([&] { OpenResultsFile(lines.front()); });
         ShowOverallSheet(false);
     } else if (lines.size() > 1) {
         TLoadGuard loading(*this);
         for (int i = 0; i < static_cast<int>(lines.size()); ++i)
             if (!lines[i].empty())
-                OpenByExtension(lines[i], TOpenAction::LoadIntoTab, i);
+                reportingErrors([&] { OpenByExtension(lines[i], TOpenAction::LoadIntoTab, i); });
         ShowResultTabs();
         ShowOverallSheet(true);
     }
     // Said once, after the sets are open: a read-only settings folder must not keep them from opening.
     if (!handOff.ClearError.empty())
-        ShowError(PascalFormat(rsHandOffNotCleared.Text(), {handOff.ClearError}));
+        ShowError(FormatText(rsHandOffNotCleared, {handOff.ClearError}));
 }
 
 void TfrmMain::DetachViews()

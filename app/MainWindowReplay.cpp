@@ -75,11 +75,17 @@ void TfrmMain::ReplayMarkedRegion() { ToggleRangeReplay(TReplayKind::MarkedRegio
 
 void TfrmMain::StopReplay()
 {
+    // The refreshes of a one-second replay leave the graph on the frame the replay started from; once it
+    // stops, the graph joins the other views on the current frame. After the close no view is left to
+    // refresh, and UpdateDisplay does nothing.
+    const bool GraphHeldBack = FReplay.OneSecond();
     tmrReplay->stop();
     FReplay.Finish();
     if (FGraph) // nullptr once the window has closed
         FGraph->StopTimers();
     SetReplayCaption(rsStartReplay);
+    if (GraphHeldBack)
+        UpdateDisplay();
 }
 
 void TfrmMain::tmrReplayTimer()

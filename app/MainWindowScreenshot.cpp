@@ -13,7 +13,7 @@
 #include "app/DataFiles.h"
 #include "app/MainTexts.h"
 #include "app/Toaster.h"
-#include "settings/PascalFormat.h"
+#include "settings/TextFormat.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void TfrmMain::mitmScreenshotClick()
     std::error_code ignored;
     if (std::filesystem::exists(fileName, ignored) &&
         !FPrompter->QuestionBox(rsApplicationTitle,
-            PascalFormat(rsAlreadyExists.Text(), {std::filesystem::path(fileName).filename().string()})))
+            FormatText(rsAlreadyExists, {std::filesystem::path(fileName).filename().string()})))
         return;
 
     // Let the closed dialog disappear and the window repaint (real time: the desktop has to catch up); no
@@ -85,8 +85,7 @@ void TfrmMain::OpenHelp()
 {
     const std::string helpPage = FindDataFile("index.html");
     if (helpPage.empty()) {
-        FPrompter->InformationBox(
-            rsApplicationTitle, PascalFormat(rsHelpNotInstalled.Text(), {rsViewer.Text()}));
+        FPrompter->InformationBox(rsApplicationTitle, FormatText(rsHelpNotInstalled, {rsViewer.Text()}));
         return;
     }
     FPrompter->OpenUrl(helpPage);

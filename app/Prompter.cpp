@@ -10,29 +10,38 @@
 #include <QStringList>
 #include <QUrl>
 
-std::string QtFileFilter(const std::string& PascalFilter)
+std::string QtFileFilter(const std::string& ProgramFilter)
 {
-    const QStringList parts = Q(PascalFilter).split('|');
+    const QStringList parts = Q(ProgramFilter).split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
     return filters.join(";;").toStdString();
 }
 
+std::unique_ptr<QFileDialog> NewFileDialog(QWidget* Owner, const TFileDialogSettings& Settings)
+{
+    auto dialog = std::make_unique<QFileDialog>(
+        Owner, Q(Settings.Title), Q(Settings.InitialDir), Q(QtFileFilter(Settings.Filter)));
+    const bool open = Settings.Kind == TFileDialogSettings::fdOpen;
+    dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setViewMode(QFileDialog::Detail);
+    // The program matches extensions case-sensitively, so the dialog offers only the names it will open.
+    dialog->setFilter(dialog->filter() | QDir::CaseSensitive);
+    // The save dialogs ask their own overwrite question.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!Settings.FileName.empty())
+        dialog->selectFile(Q(Settings.FileName));
+    return dialog;
+}
+
 bool TWidgetPrompter::ExecuteFileDialog(TFileDialogSettings& Dialog)
 {
-    QFileDialog dialog(FOwner, Q(Dialog.Title), Q(Dialog.InitialDir), Q(QtFileFilter(Dialog.Filter)));
-    const bool open = Dialog.Kind == TFileDialogSettings::fdOpen;
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setViewMode(QFileDialog::Detail);
-    // The save dialogs ask their own overwrite question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!Dialog.FileName.empty())
-        dialog.selectFile(Q(Dialog.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(FOwner, Dialog);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    Dialog.FileName = dialog.selectedFiles().front().toStdString();
+    Dialog.FileName = dialog->selectedFiles().front().toStdString();
     return true;
 }
 

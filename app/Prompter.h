@@ -2,9 +2,11 @@
 // The one place where the viewer asks the user something or hands something to the desktop: file
 // dialogs, message boxes and opening a web address. The main window and the dialogs reach the user
 // only through a TPrompter, so tests install a scripted one and never block on a modal window.
+#include <memory>
 #include <string>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // What a file dialog shows and, after it ran, the chosen name (the dialog components of the form).
@@ -55,5 +57,8 @@ private:
     QWidget* FOwner;
 };
 
-// "KorvanZeb Results Files|*.vxr" as Qt's "KorvanZeb Results Files (*.vxr)" filter list.
-std::string QtFileFilter(const std::string& PascalFilter);
+// A file filter in the program's own notation, "KorvanZeb Results Files|*.vxr" pairs separated by "|",
+// as Qt's "KorvanZeb Results Files (*.vxr)" filter list.
+std::string QtFileFilter(const std::string& ProgramFilter);
+// The file dialog the real prompter runs, set up from Settings but not yet shown.
+std::unique_ptr<QFileDialog> NewFileDialog(QWidget* Owner, const TFileDialogSettings& Settings);

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the viewer and its tests need, skipping those already present.
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev libsimpleini-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev
           libgettextpo-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-dejavu-core fonts-liberation2
           fonts-noto-cjk "$@")
 missing=()

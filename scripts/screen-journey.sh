@@ -5,11 +5,12 @@
 # window. Three single-stream demonstration sets are handed over; then
 #   1. a drag of the scroll bar's thumb: the thumb (the current frame) follows the pointer step by step;
 #   2. a replay stopped during its end-of-pass pause: nothing plays on, without any further input;
-#   3. maximise and restore: the right-hand buttons of the button row stay inside the window, and the
+#   3. a one-second replay stopped by Ctrl+R or by Space: the graph shows the frame it stopped on;
+#   4. maximise and restore: the right-hand buttons of the button row stay inside the window, and the
 #      window looks as before (button row, strip, scroll bar and left column in their places);
-#   4. a resize to 400 x 400 and back: the window looks as before;
-#   5. a set opened through File > Open while the third tab is shown is the set shown afterwards;
-#   6. Alt+F4 closes the program cleanly (exit status 0, no sanitizer report).
+#   5. a resize to 400 x 400 and back: the window looks as before;
+#   6. a set opened through File > Open while the third tab is shown is the set shown afterwards;
+#   7. Alt+F4 closes the program cleanly (exit status 0, no sanitizer report).
 # Every check waits for its condition with a generous limit, so a loaded machine only makes it slower.
 # Usage: scripts/screen-journey.sh <build dir of the viewer> <build dir of the tools>
 set -euo pipefail
@@ -191,7 +192,38 @@ still_for_a_second() {
 wait_for 20 "the replay stops at the second press" still_for_a_second
 step "2. three replays stopped during their end-of-pass pause played nothing further"
 
-# --- 3. Maximise and restore -------------------------------------------------------------------------
+# --- 3. The graph after a one-second replay's stop -----------------------------------------------------
+# The graph panel: 390 from the left, 20 below the tab strip's top, down to the button row.
+graph() { read_geometry; grab 390 $((menu_height + 20)) $((win_w - 400)) $((win_h - menu_height - 177)); }
+strip_is_not() { [ "$(strip)" != "$1" ]; }
+# While the one-second replay (Ctrl+R) plays, the graph stays on the frame it started from; once the
+# replay is stopped, the graph must show the frame it stopped on, as a step right and back (Right, Left)
+# paints it. The replays run around the first failure, so a second's frames lie on both sides of it.
+before_failure=$(strip)
+xdotool key ctrl+Right
+wait_for 20 "the first failure is shown" strip_is_not "$before_failure"
+for stop_key in ctrl+r space; do
+  # A stop on the very frame the replay started from would show the right graph even unpainted: again.
+  for attempt in 1 2 3; do
+    replay_start=$(strip)
+    xdotool key ctrl+r
+    wait_for 20 "a one-second replay moves the frame" strip_is_not "$replay_start"
+    xdotool key "$stop_key"
+    wait_for 20 "the one-second replay stops at $stop_key" still_for_a_second
+    stopped_strip=$(strip)
+    [ "$stopped_strip" = "$replay_start" ] || break
+  done
+  stopped_graph=$(graph)
+  xdotool key Right
+  wait_for 20 "a step right after the one-second replay" strip_is_not "$stopped_strip"
+  xdotool key Left
+  wait_for 20 "a step back after the one-second replay" region_is strip "$stopped_strip"
+  wait_for 20 "the graph shows the frame a one-second replay stopped by $stop_key left" \
+    region_is graph "$stopped_graph"
+done
+step "3. one-second replays stopped by Ctrl+R and by Space left the graph on the frame they stopped on"
+
+# --- 4. Maximise and restore -------------------------------------------------------------------------
 read_geometry
 start_w=$win_w
 start_h=$win_h
@@ -206,18 +238,18 @@ wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
 wait_for 30 "the window returns to its size" size_is "$start_w" "$start_h"
 park_pointer
 wait_for 30 "the window looks as before it was maximised" region_is whole_window "$start_window"
-step "3. maximised and restored: the right-hand buttons stayed inside, the window looks as before"
+step "4. maximised and restored: the right-hand buttons stayed inside, the window looks as before"
 
-# --- 4. Down to 400 x 400 and back ----------------------------------------------------------------------
+# --- 5. Down to 400 x 400 and back ----------------------------------------------------------------------
 xdotool windowsize "$win" 400 400
 wait_for 30 "the window is 400 x 400" size_is 400 400
 xdotool windowsize "$win" "$start_w" "$start_h"
 wait_for 30 "the window returns to its size" size_is "$start_w" "$start_h"
 park_pointer
 wait_for 30 "the window looks as before it was made 400 x 400" region_is whole_window "$start_window"
-step "4. resized to 400 x 400 and back: the window looks as before"
+step "5. resized to 400 x 400 and back: the window looks as before"
 
-# --- 5. A set opened while the third tab is shown ------------------------------------------------------
+# --- 6. A set opened while the third tab is shown ------------------------------------------------------
 tab_bar() { grab 390 "$menu_height" 200 12; }
 tabs_before=$(tab_bar)
 # Tabs of single-stream sets are 56 pixels wide: the third one's middle is 390 + 2 * 56 + 28.
@@ -236,9 +268,9 @@ dialog_closed() { ! find_dialog; }
 wait_for 30 "the open dialog closes" dialog_closed
 # The opened set is a copy of the first one, shown on its first frame as the first one was at start.
 wait_for 60 "the set opened while the third tab was shown is shown" region_is strip "$start_strip"
-step "5. the set opened while the third tab was shown is shown"
+step "6. the set opened while the third tab was shown is shown"
 
-# --- 6. Close ----------------------------------------------------------------------------------------
+# --- 7. Close ----------------------------------------------------------------------------------------
 xdotool windowactivate --sync "$win" key alt+F4
 viewer_ended() { ! kill -0 "$viewer" 2>/dev/null; }
 wait_for 60 "the program ends after Alt+F4" viewer_ended
@@ -248,4 +280,4 @@ if [ "$status" -ne 0 ] || grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime err
   cat "$work/viewer.log"
   fail "the program ended with status $status or a sanitizer report"
 fi
-step "6. closed cleanly; the journey passed"
+step "7. closed cleanly; the journey passed"

@@ -1,13 +1,14 @@
 #include "settings/Languages.h"
 
 #include "settings/IniFile.h"
-#include "settings/PascalFormat.h"
 #include "settings/PoFile.h"
 #include "settings/ResourceStrings.h"
 #include "settings/Settings.h"
+#include "settings/TextFormat.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -69,11 +70,11 @@ void TranslateRegisteredTexts(const std::string& unitName, const std::string& fi
 {
     const std::string unitPrefix = LowerCaseIdentifier(unitName) + ".";
     for (const std::string& fileName : ExistingTranslationFiles(filePrefix)) {
-        const TPoFile translations(fileName);
+        const std::shared_ptr<const TPoFile> translations = SharedPoFile(fileName);
         for (TResourceString* text : RegisteredResourceStrings()) {
             if (!text->Identifier().starts_with(unitPrefix))
                 continue;
-            std::string translated = translations.Translate(text->Identifier(), text->English());
+            std::string translated = translations->Translate(text->Identifier(), text->English());
             if (!translated.empty())
                 text->SetText(std::move(translated));
         }
@@ -169,11 +170,11 @@ void SetLanguage(const std::string& language, const std::string& fallbackLanguag
     // LoadTranslation reads the choice back: anything else means it was not stored, and a restart would
     // not bring the chosen language, so the user is not told that it would.
     if (Language != language || FallbackLanguage != fallbackLanguage)
-        Inform(PascalFormat(rsTheLanguageChoiceCoul.Text(), {PerUserSettingsFileName()}));
+        Inform(FormatText(rsTheLanguageChoiceCoul, {PerUserSettingsFileName()}));
     else if (loaded)
         Inform(rsTheApplicationWillNe.Text());
     else
-        Inform(PascalFormat(rsTheTranslationFilePo.Text(), {AppName, language}));
+        Inform(FormatText(rsTheTranslationFilePo, {AppName, language}));
 }
 
 std::string ProgramDirectory()

@@ -1,10 +1,16 @@
 #include "settings/PoFile.h"
 
+#include "settings/TextFormat.h"
+
 #include <gettext-po.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdio>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -47,6 +53,20 @@ std::string Found(
     return found ? entry->second : std::string();
 }
 
+// The entry's identifier for a message: its first reference, else its English text.
+std::string EntryName(po_message_t message)
+{
+    const po_filepos_t reference = po_message_filepos(message, 0);
+    return reference != nullptr ? po_filepos_file(reference) : po_message_msgid(message);
+}
+
+void ReportUnusedEntry(const std::string& fileName, po_message_t message)
+{
+    std::fprintf(stderr,
+        "%s: the translation of \"%s\" is not used: its placeholders do not fit the English text\n",
+        fileName.c_str(), EntryName(message).c_str());
+}
+
 } // namespace
 
 std::string LowerCaseIdentifier(std::string identifier)
@@ -68,8 +88,12 @@ TPoFile::TPoFile(const std::string& fileName)
             const std::string english = po_message_msgid(message);
             if (english.empty() || po_message_is_obsolete(message))
                 continue;
-            const std::string translation =
+            std::string translation =
                 po_message_is_fuzzy(message) ? std::string() : po_message_msgstr(message);
+            if (!translation.empty() && !PlaceholdersAgree(english, translation)) {
+                ReportUnusedEntry(fileName, message);
+                translation.clear();
+            }
             FByEnglish.emplace(english, translation);
             for (int i = 0; po_filepos_t reference = po_message_filepos(message, i); ++i)
                 FByIdentifier.emplace(LowerCaseIdentifier(po_filepos_file(reference)), translation);
@@ -86,4 +110,23 @@ std::string TPoFile::Translate(std::string_view identifier, std::string_view eng
     if (!found)
         translation = Found(FByEnglish, std::string(english), found);
     return translation;
+}
+
+std::shared_ptr<const TPoFile> SharedPoFile(const std::string& fileName)
+{
+    // A file is known by where it lies and by what its status says of its content, so that a file
+    // replaced while the program runs is read anew.
+    struct stat status { };
+    if (stat(fileName.c_str(), &status) != 0)
+        return std::make_shared<const TPoFile>(fileName);
+    using TVersion = std::tuple<dev_t, ino_t, off_t, long, long>;
+    const TVersion version{
+        status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    static std::map<std::string, std::pair<TVersion, std::shared_ptr<const TPoFile>>> parsed;
+    auto& [parsedVersion, file] = parsed[fileName];
+    if (!file || parsedVersion != version) {
+        file = std::make_shared<const TPoFile>(fileName);
+        parsedVersion = version;
+    }
+    return file;
 }

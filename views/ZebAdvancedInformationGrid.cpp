@@ -3,8 +3,8 @@
 
 #include "results/controller/ZebController.h"
 #include "results/model/TimeCodeUtils.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string FiveSecondsOfFrames(TTimeCodeMode mode)
                                              : std::to_string(5 * TimeCodeFramesPerSecond(mode));
 }
 
-std::string Transitions(int value) { return PascalFormat(rsTransitions.Text(), {std::to_string(value)}); }
+std::string Transitions(int value) { return FormatText(rsTransitions, {std::to_string(value)}); }
 
 // "12% 3%".
 std::string AreaPair(const uint8_t (&pair)[2])
@@ -189,7 +189,7 @@ std::string TZebAdvancedInformationGrid::AppendedText(int row) const
     case 2:
         return FLumContrastUnit;
     case 3:
-        return PascalFormat(rsFrames.Text(), {FExtendedWindow});
+        return FormatText(rsFrames, {FExtendedWindow});
     case 6:
         return "/" + FRedContrastLimit;
     case 8:

@@ -5,8 +5,8 @@
 
 #include "results/controller/ZebController.h"
 #include "results/pictures/PictureUtils.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -141,7 +141,7 @@ void TZebGraph::PaintBackground(const TZebGraphGeometry& g)
     c.Font.Color = FBandColour;
     c.Font.Size = Rnd(PH / 40.0);
     c.Font.Italic = true;
-    const std::string zoomText = PascalFormat("x%.2f", {Zoom * 2.0});
+    const std::string zoomText = FormatText("x%.2f", {Zoom * 2.0});
     c.TextOut(g.W - c.TextWidth(zoomText) - 20, g.H - c.TextHeight(zoomText), zoomText);
 
     if (FController->SDLegacyAnalysis()) {

@@ -3,8 +3,8 @@
 
 #include "results/controller/ZebController.h"
 #include "results/pictures/PictureUtils.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 #include "views/Rounding.h"
 
 #include <QPainter>
@@ -44,7 +44,7 @@ std::vector<size_t> CharacterStarts(const std::string& text)
     return starts;
 }
 
-// Blanks and control characters at both ends go, as Pascal's Trim drops them.
+// Blanks and control characters at both ends go.
 std::string TrimBlanks(const std::string& text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -198,11 +198,10 @@ void TStatusRows::SetVerdict(
         break;
     }
     if (!MarksCoverWholeSet(controller))
-        Values[6] = PascalFormat(texts.Selection.Text(), {Values[6]});
+        Values[6] = FormatText(texts.Selection, {Values[6]});
     else if (IsPartialSet(controller))
-        Values[6] = PascalFormat(
-            controller.State() == zebsAnalysing ? texts.Analysing2.Text() : texts.PartialResults.Text(),
-            {Values[6]});
+        Values[6] = FormatText(
+            controller.State() == zebsAnalysing ? texts.Analysing2 : texts.PartialResults, {Values[6]});
 }
 
 TColour TStatusRows::VerdictFill(const TZebController& controller) const

@@ -6,8 +6,8 @@
 #include "results/files/EntryErrorHook.h"
 #include "results/pictures/ImageHeader.h"
 #include "results/pictures/PictureUtils.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 #include "views/PictureDrawing.h"
 #include "views/ZebGraphGeometry.h"
 #include "views/ZebLargeImageLayout.h"
@@ -55,11 +55,7 @@ std::string PictureHint(TZebMask mask)
     default:
         return plain;
     }
-    try {
-        return PascalFormat(format->Text(), {plain});
-    } catch (const EConvertError&) {
-        return plain; // a translation with a broken placeholder must not cost the picture
-    }
+    return FormatText(*format, {plain});
 }
 
 } // namespace

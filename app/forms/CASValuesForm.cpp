@@ -9,8 +9,8 @@
 
 #include "app/forms/FormAnchors.h"
 #include "results/controller/ZebController.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 
 namespace {
 
@@ -52,11 +52,11 @@ std::vector<std::string> CustomStandardLines(const TZebController& Controller)
     std::vector<std::string> lines;
     const auto addByte = [&lines](const TResourceString& Text, uint8_t Value) {
         if (Value != 0)
-            lines.push_back(PascalFormat(Text.Text(), {std::to_string(Value)}));
+            lines.push_back(FormatText(Text, {std::to_string(Value)}));
     };
     const auto addFloat = [&lines](const TResourceString& Text, double Value) {
         if (Value != 0.0)
-            lines.push_back(PascalFormat(Text.Text(), {GeneralFloat(Value)}));
+            lines.push_back(FormatText(Text, {GeneralFloat(Value)}));
     };
     addByte(rs20IreLuminanceFlashLimit, h.LumTransitionLimit);
     addByte(rs1020IreLuminanceFlashLimit, h.IRE20TransitionLimit);
@@ -73,7 +73,7 @@ std::vector<std::string> CustomStandardLines(const TZebController& Controller)
         return {rsAllSettingsAreSetToDefaults};
     lines.insert(lines.begin(), "");
     lines.insert(lines.begin(),
-        PascalFormat(rsCustomAnalysisStandard.Text(),
+        FormatText(rsCustomAnalysisStandard,
             {"\"", Controller.GetAnalysisName(), "\"", Controller.GetStandardName()}));
     return lines;
 }

@@ -23,8 +23,8 @@
 #include "app/QtText.h"
 #include "app/forms/GroupClientArea.h"
 #include "results/controller/ZebController.h"
-#include "settings/PascalFormat.h"
 #include "settings/ResourceStrings.h"
+#include "settings/TextFormat.h"
 
 namespace {
 
@@ -125,12 +125,11 @@ std::string OverwriteQuestion(const TExistingTargets& Existing)
     const std::string replaced = JoinedFileNames(Existing.Replaced);
     const std::string deleted = JoinedFileNames(Existing.Deleted);
     if (Existing.Deleted.empty())
-        return PascalFormat(
-            (Existing.Replaced.size() == 1 ? rsAlreadyExistsDoYouWa : rsAlreadyExistDoYouWant).Text(),
-            {replaced});
+        return FormatText(
+            Existing.Replaced.size() == 1 ? rsAlreadyExistsDoYouWa : rsAlreadyExistDoYouWant, {replaced});
     if (Existing.Replaced.empty())
-        return PascalFormat(rsWillBeDeleted.Text(), {deleted});
-    return PascalFormat(rsWillBeReplacedAndDeleted.Text(), {replaced, deleted});
+        return FormatText(rsWillBeDeleted, {deleted});
+    return FormatText(rsWillBeReplacedAndDeleted, {replaced, deleted});
 }
 
 // One line per stream on what became of it.
@@ -143,16 +142,16 @@ std::string StreamLines(const TSaveReport& Report)
             lines += '\n';
         switch (stream.Outcome) {
         case TStreamOutcome::Written:
-            lines += PascalFormat(rsStreamWritten.Text(), {name});
+            lines += FormatText(rsStreamWritten, {name});
             break;
         case TStreamOutcome::NoFramesInRange:
-            lines += PascalFormat(rsStreamNoFrames.Text(), {name});
+            lines += FormatText(rsStreamNoFrames, {name});
             break;
         case TStreamOutcome::Failed:
-            lines += PascalFormat(rsStreamFailed.Text(), {name, stream.ErrorText});
+            lines += FormatText(rsStreamFailed, {name, stream.ErrorText});
             break;
         case TStreamOutcome::Stopped:
-            lines += PascalFormat(rsStreamStopped.Text(), {name});
+            lines += FormatText(rsStreamStopped, {name});
             break;
         }
     }
@@ -353,7 +352,7 @@ TSettings TfrmSaveResults::SavingOptions() const
 bool TfrmSaveResults::TargetAccepted(const TSaveJob& Job, const std::string& Target)
 {
     if (const auto source = Job.TargetThatIsASource(Target)) {
-        ShowError(PascalFormat(rsTargetIsASource.Text(), {FileNameOnly(*source)}));
+        ShowError(FormatText(rsTargetIsASource, {FileNameOnly(*source)}));
         return false;
     }
     const TExistingTargets existing =
@@ -368,8 +367,8 @@ bool TfrmSaveResults::TargetAccepted(const TSaveJob& Job, const std::string& Tar
 void TfrmSaveResults::ReportSave(const TSaveReport& Report)
 {
     if (Report.Failed) {
-        ShowError(PascalFormat(
-            rsErrorWhilstSaving.Text(), {'\n' + StreamLines(Report) + '\n' + rsSaveRemoved.Text()}));
+        ShowError(
+            FormatText(rsErrorWhilstSaving, {'\n' + StreamLines(Report) + '\n' + rsSaveRemoved.Text()}));
         return;
     }
     // A cancelled save keeps what it wrote, as the user asked; a finished one says nothing unless a

@@ -7,7 +7,7 @@
 #include "results/files/EntryErrorHook.h"
 #include "results/files/ZebFileSource.h"
 #include "results/files/ZlibInflate.h"
-#include "settings/PascalFormat.h"
+#include "settings/TextFormat.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ void TzebFileSource::ReportPicturesLargerThanFrames()
         return;
     FLargerPicturesReported = true;
     const TPictureSize largest = LargestAnalysedPicture(FHeader);
-    ReportEntryError(PascalFormat(rsPicturesLargerThanFrames.Text(),
-        {FPictures.Width, FPictures.Height, largest.Width, largest.Height}));
+    ReportEntryError(FormatText(
+        rsPicturesLargerThanFrames, {FPictures.Width, FPictures.Height, largest.Width, largest.Height}));
 }
 
 int32_t TzebFileSource::UnpackEntry(

@@ -11,7 +11,7 @@
 
 TPoTranslator::TPoTranslator(const std::string& poFileName, TScope scope, QObject* parent)
     : QTranslator(parent),
-      FPoFile(poFileName),
+      FPoFile(SharedPoFile(poFileName)),
       FScope(scope)
 {
 }
@@ -22,11 +22,11 @@ QString TPoTranslator::translate(const char* context, const char* sourceText, co
         return {};
     if (IsQtContext(context) != (FScope == tsToolkit))
         return {};
-    const std::string translation = FPoFile.Translate(sourceText, sourceText);
+    const std::string translation = FPoFile->Translate(sourceText, sourceText);
     return translation.empty() ? QString() : QString::fromStdString(translation);
 }
 
-bool TPoTranslator::isEmpty() const { return !FPoFile.Loaded(); }
+bool TPoTranslator::isEmpty() const { return !FPoFile->Loaded(); }
 
 bool IsQtContext(const char* context)
 {

@@ -7,6 +7,7 @@
 
 #include <QTranslator>
 
+#include <memory>
 #include <string>
 
 class TPoTranslator : public QTranslator {
@@ -28,7 +29,7 @@ public:
     bool isEmpty() const override;
 
 private:
-    TPoFile FPoFile;
+    std::shared_ptr<const TPoFile> FPoFile;
     TScope FScope;
 };
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
+
 #include "app/forms/AboutForm.h"
 #include "app/forms/CASValuesForm.h"
 #include "app/forms/MaterialDescriptionForm.h"
@@ -113,14 +115,23 @@ TEST(MaterialDescriptionTest, EscapeCancels)
 TEST(AboutTest, FadeInReachesOpaqueAfter37TicksAndStopsOnThe38th)
 {
     TAboutForm dialog(nullptr, [](const std::string&) {});
+    EXPECT_EQ(dialog.windowOpacity(), 0.0);
     dialog.BlendTimer()->start();
+    // The window grows more opaque with every tick: the first tick gives 7 of 255, the 36th 252 of 255
+    // (the last whole step that fits), and the 37th the rest of the way.
+    const std::map<int, double> Known = {{1, 7 / 255.0}, {36, 252 / 255.0}, {37, 1.0}};
+    double before = dialog.windowOpacity();
     for (int tick = 1; tick <= 37; ++tick) {
         dialog.tmrBlendTimer();
-        EXPECT_EQ(dialog.AlphaBlendValue(), tick < 37 ? 7 * tick : 255) << tick;
+        EXPECT_GT(dialog.windowOpacity(), before) << tick;
+        before = dialog.windowOpacity();
+        if (const auto known = Known.find(tick); known != Known.end())
+            EXPECT_DOUBLE_EQ(dialog.windowOpacity(), known->second) << tick;
     }
     EXPECT_TRUE(dialog.BlendTimer()->isActive());
     dialog.tmrBlendTimer();
     EXPECT_FALSE(dialog.BlendTimer()->isActive());
+    EXPECT_EQ(dialog.windowOpacity(), 1.0);
 }
 
 TEST(AboutTest, KeySequenceShowsTheCredits)

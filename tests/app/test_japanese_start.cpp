@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +92,36 @@ TEST_F(JapaneseStart, FileDialogPlacesListAndLabelsAreJapanese)
     for (const auto& [name, text] : {std::pair{"lookInLabel", "場所:"},
              std::pair{"fileNameLabel", "ファイル名(&N):"}, std::pair{"fileTypeLabel", "ファイルの種類:"}})
         EXPECT_EQ(dialog.findChild<QLabel*>(name)->text().toStdString(), text) << name;
+}
+
+// Every menu of the window in Japanese, the menu bar, its menus and submenus and the pop-up menus: no
+// two items of one menu share an access key, hidden items included (they keep their captions).
+TEST_F(JapaneseStart, NoTwoItemsOfAMenuShareAnAccessKey)
+{
+    std::vector<QWidget*> menus{Window->menuBar()};
+    for (QMenu* menu : Window->findChildren<QMenu*>())
+        menus.push_back(menu);
+    std::set<std::string> examined;
+    int keys = 0;
+    for (const QWidget* menu : menus) {
+        examined.insert(menu->objectName().toStdString());
+        std::map<QKeySequence, QString> owners;
+        for (const QAction* item : menu->actions()) {
+            // The access key as Qt reads it: the character after "&", in upper case.
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (item->isSeparator() || key.isEmpty())
+                continue;
+            ++keys;
+            const auto [owner, first] = owners.emplace(key, item->text());
+            EXPECT_TRUE(first) << menu->objectName().toStdString() << ": " << item->text().toStdString()
+                               << " and " << owner->second.toStdString() << " share "
+                               << key.toString().toStdString();
+        }
+    }
+    EXPECT_GT(keys, 0);
+    for (const char* name : {"mnuMain", "mitmFile", "mitmSave", "mitmKZEBCert", "mitmView", "mitmMask",
+             "mitmResults", "mitmTools", "mitmLanguage", "mitmKeyboardShortcuts", "MenuItem3", "pmnuGraph"})
+        EXPECT_TRUE(examined.count(name)) << name;
 }
 
 } // namespace

@@ -253,6 +253,26 @@ TEST_F(MainWindowOpen, HandOffFromAReadOnlySettingsFolderOpensTheSetsAndSaysSoOn
             PerUserSettingsFileName() + "\""});
 }
 
+// NUL bytes inside a value, as a crash while the settings file was written can leave them: the hand-off
+// after them still opens, and closing the window writes back every section.
+TEST_F(MainWindowOpen, HandOffAfterNulBytesInTheSettingsFileOpensAndEverySectionSurvives)
+{
+    using namespace std::string_literals;
+    const std::string a = Write("a.vxr", FixtureSet(10, "A"));
+    std::ofstream(PerUserSettingsFileName(), std::ios::binary)
+        << "[STATE]\nLastOpenDirectory=/data\0\0\0\n"s + "[OPEN_RESULT]\nFilename=" + a +
+            "\n[ANALYSER]\nQueue=7\n";
+    Window->tmrOpenFileTimer();
+    ASSERT_NE(Window->Controller(0), nullptr);
+    EXPECT_EQ(Window->Controller(0)->FileName(), a);
+    EXPECT_TRUE(Prompter->Boxes.empty());
+    EXPECT_TRUE(Window->close());
+    std::ifstream file(PerUserSettingsFileName(), std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The window loaded its settings before the file was written: it stores its own (empty) folder.
+    EXPECT_EQ(after, "[STATE]\n[OPEN_RESULT]\n[ANALYSER]\nQueue=7\n");
+}
+
 TEST_F(MainWindowOpen, DropLoadsOnlyTheFirstFileIntoTheCurrentTab)
 {
     const std::string a = Write("a.vxr", FixtureSet(10, "A"));

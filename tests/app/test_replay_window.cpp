@@ -1,13 +1,18 @@
 // The replay in the real main window: ranges, the clock-driven cursor, the end-of-pass pause and loop,
-// the toggles and the menu caption, a press on the graph ending it, and sets that cannot be replayed.
+// the toggles and the menu caption, a press on the graph ending it, the graph once a one-second replay
+// stops, and sets that cannot be replayed.
 #include "tests/app/CommandWindowFixture.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "views/ZebGraph.h"
+#include "views/ZebScrollBar.h"
 
 namespace {
 
@@ -16,6 +21,20 @@ using namespace std::chrono_literals;
 class ReplayWindow : public CommandWindowTest {
 protected:
     void OpenFrames(int32_t Frames) { Window->OpenResultsFile(WriteSingle("set.vxr", StreamOf(Frames))); }
+
+    // The graph as the screen shows it once the pending paints are done: the window's painted pixels,
+    // not a fresh paint of the graph.
+    QImage GraphOnScreen() const
+    {
+        QCoreApplication::processEvents();
+        const QRect Area(Window->FGraph->mapTo(Window.get(), QPoint(0, 0)), Window->FGraph->size());
+        const QImage Shown =
+            Window->screen()
+                ->grabWindow(Window->winId(), Area.x(), Area.y(), Area.width(), Area.height())
+                .toImage();
+        EXPECT_EQ(Shown.size(), Area.size());
+        return Shown;
+    }
 };
 
 TEST_F(ReplayWindow, WholeSetFollowsTheClockThenPausesAndReturnsToFrameZero)
@@ -85,6 +104,48 @@ TEST_F(ReplayWindow, AStopDuringTheEndOfPassPauseEndsTheReplay)
         if (Stop.LeavesTheLastFrame)
             EXPECT_EQ(Current().GetCurrentFrame(), 75) << Stop.Name;
         EXPECT_EQ(Caption("mitmReplay"), "Start Replay") << Stop.Name;
+    }
+}
+
+// The one-second replay leaves the graph alone while it runs. However it is stopped, the graph then
+// shows the frame it stopped on: on screen it looks as a step away and back paints it.
+TEST_F(ReplayWindow, TheGraphShowsTheFrameAOneSecondReplayStoppedOn)
+{
+    // A press and release before the next replay tick: the view steps the frame and cancels the replay,
+    // a refresh follows while the replay still runs, and the tick then stops it.
+    const auto QuickPress = [this](QWidget* View) {
+        QTest::mouseClick(View, Qt::LeftButton, {}, QPoint(10, 10));
+        Tick();
+        Window->tmrReplayTimer();
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Stop;
+    } Stops[] = {
+        {"Ctrl+R item", [this] { Trigger("mitmReplay1Sec"); }},
+        {"replay button", [this] { Window->btnReplay1Sec->click(); }},
+        {"stop button", [this] { Window->btnStopReplay->click(); }},
+        {"Space item", [this] { Trigger("mitmReplay"); }},
+        {"quick press on the graph", [&] { QuickPress(Window->FGraph); }},
+        {"quick press on the scroll bar", [&] { QuickPress(Window->FScrollBar); }},
+    };
+    for (const auto& Stop : Stops) {
+        OpenFrames(100);
+        Current().SetCurrentFrame(50);
+        Tick();
+        Window->btnReplay1Sec->click();
+        Now += 500ms;
+        Window->tmrReplayTimer();
+        Tick(); // the refresh during the replay
+        ASSERT_EQ(Current().GetCurrentFrame(), 37) << Stop.Name;
+
+        Stop.Stop();
+        ASSERT_FALSE(Window->Replaying()) << Stop.Name;
+        Tick();
+        const QImage Stopped = GraphOnScreen();
+        Window->FormKeyDown(Qt::Key_Right, {});
+        Window->FormKeyDown(Qt::Key_Left, {});
+        EXPECT_TRUE(GraphOnScreen() == Stopped) << Stop.Name;
     }
 }
 

@@ -40,8 +40,11 @@ protected:
 
 TEST(ReplayFormula, PeriodRoundsHalvesToEven)
 {
-    const std::vector<std::pair<int32_t, int32_t>> Cases = {
-        {25, 40}, {30, 33}, {24, 42}, {50, 20}, {60, 17}, {20, 50}, {0, 40}, {-5, 40}, {3000, 1}};
+    const std::vector<std::pair<int32_t, int32_t>> Cases = {{25, 40}, {30, 33}, {24, 42}, {50, 20}, {60, 17},
+        {20, 50}, {0, 40}, {-5, 40}, {3000, 1},
+        // The bases whose period ends in a half: 62.5, 12.5 and 2.5 go to the even neighbour, and 0.5
+        // goes to 0, which the one-millisecond floor lifts to 1.
+        {16, 62}, {80, 12}, {400, 2}, {2000, 1}};
     for (auto [Base, Period] : Cases)
         EXPECT_EQ(ReplayFramePeriodMs(Base), Period) << Base;
 }

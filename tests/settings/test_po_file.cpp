@@ -1,5 +1,5 @@
-#include "settings/PascalFormat.h"
 #include "settings/PoFile.h"
+#include "settings/TextFormat.h"
 
 #include "SettingsTestEnvironment.h"
 
@@ -69,13 +69,68 @@ TEST_F(PoFileTest, BrokenFilesAreReadAsFarAsTheyCanBeAndMissingOnesGiveNoEntries
     EXPECT_EQ(missing.Translate("a.b", "A"), "");
 }
 
+// A translator's slip, or a file added by someone else: an entry whose placeholders do not fit its
+// English text translates nothing, and is named once where whoever installed the file can see it.
+TEST_F(PoFileTest, EntriesWhosePlaceholdersDoNotFitAreNotUsedAndNamedOnce)
+{
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(PoText({{"unit.rsgood", "File %s", "ファイル %s"},
+        {"unit.rsconversion", "Folder %s", "フォルダ %d"}, {"unit.rsqtstyle", "Set %s", "セット %1"},
+        {"unit.rswidth", "Tab %s", "%2000000000s"}, {"unit.rsstar", "Name %s", "%*s"},
+        {"unit.rsmissing", "Stream %s", "ストリーム"}, {"unit.rsextra", "No file", "%s"}}));
+    const std::string reported = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(po.Translate("unit.rsgood", ""), "ファイル %s");
+    for (const char* identifier : {"unit.rsconversion", "unit.rsqtstyle", "unit.rswidth", "unit.rsstar",
+             "unit.rsmissing", "unit.rsextra"}) {
+        EXPECT_EQ(po.Translate(identifier, ""), "") << identifier;
+        const std::string named = std::string("\"") + identifier + "\"";
+        const auto first = reported.find(named);
+        EXPECT_NE(first, std::string::npos) << identifier << " not named in:\n" << reported;
+        EXPECT_EQ(reported.find(named, first + 1), std::string::npos) << identifier << " named twice";
+    }
+    EXPECT_EQ(reported.find("unit.rsgood"), std::string::npos);
+}
+
+// Every unit translates from the same reading of a file: a large file costs its parse once per start.
+TEST_F(PoFileTest, SharedReadingIsParsedOnceUntilTheFileChanges)
+{
+    const auto fileName = (FRoot / "shared.po").string();
+    WriteText(fileName, PoText({{"unit.rsa", "Alpha", "A1"}}));
+    const std::shared_ptr<const TPoFile> first = SharedPoFile(fileName);
+    EXPECT_EQ(SharedPoFile(fileName), first);
+    EXPECT_EQ(first->Translate("unit.rsa", ""), "A1");
+
+    WriteText(fileName, PoText({{"unit.rsa", "Alpha", "A-two"}}));
+    const std::shared_ptr<const TPoFile> changed = SharedPoFile(fileName);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->Translate("unit.rsa", ""), "A-two");
+}
+
+// The shipped files pass the check that every translation file is read with: nothing is named.
+TEST(ShippedTranslations, EveryEntryFitsItsEnglishText)
+{
+    int files = 0;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(std::filesystem::path(KZEB_SOURCE_DIR) / "languages")) {
+        if (entry.path().extension() != ".po")
+            continue;
+        ++files;
+        testing::internal::CaptureStderr();
+        const TPoFile po(entry.path().string());
+        EXPECT_TRUE(po.Loaded()) << entry.path();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << entry.path();
+    }
+    EXPECT_GE(files, 3);
+}
+
 TEST(ShippedTranslations, JapaneseFileTranslatesTheLanguagesTexts)
 {
     const TPoFile po((std::filesystem::path(KZEB_SOURCE_DIR) / "languages" / "KzebViewer.jp.po").string());
     ASSERT_TRUE(po.Loaded());
     EXPECT_NE(po.Translate("languages.rstheapplicationwillne", ""), "");
     const std::string missingFile = po.Translate("languages.rsthetranslationfilepo", "");
-    EXPECT_NE(PascalFormat(missingFile, {"KzebViewer", "jp"}).find("KzebViewer.jp.po"), std::string::npos);
+    EXPECT_NE(FormatText(missingFile, {"KzebViewer", "jp"}).find("KzebViewer.jp.po"), std::string::npos);
 }
 
 } // namespace

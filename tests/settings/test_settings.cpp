@@ -112,7 +112,33 @@ TEST_F(SettingsTest, ValuesSurviveLoadAndSaveUnchanged)
     for (const char* kept : {"; kept comment", "lastopendirectory=/data/Größe a=b;c #x/", "Other=keep",
              "[OPEN_RESULT]", "Language=jp", "FallbackLanguage=jp", "[TEST]", "ReadOnly=1"})
         EXPECT_NE(userAfter.find(kept), std::string::npos) << kept << " lost from:\n" << userAfter;
-    EXPECT_EQ(ReadText(SystemFile()), system + "\n\n[TEST]\nReadOnly=1\n");
+    EXPECT_EQ(ReadText(SystemFile()), system + "\n[TEST]\nReadOnly=1\n");
+}
+
+// What a crash while the file was written can leave: NUL bytes inside a value. The sections after them
+// are still read, and the next writes keep every section, also one the viewer does not know.
+TEST_F(SettingsTest, NulBytesInAValueLoseNothingAfterThem)
+{
+    using namespace std::string_literals;
+    setenv("LANG", "de_DE.UTF-8", 1);
+    WriteText(UserFile(),
+        "[STATE]\nLastOpenDirectory=/data\0\0\0\n"s
+        "[OPEN_RESULT]\nFilename=/a.vxr|/b.vxr\n"
+        "[INTERNATIONALISATION]\nLanguage=jp\nFallbackLanguage=jp\n"
+        "[ANALYSER]\nQueue=7\n");
+    TSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.LastOpenDirectory, "/data");
+    std::string language;
+    std::string fallbackLanguage;
+    ReadLanguageSettings(language, fallbackLanguage);
+    EXPECT_EQ(language, "jp");
+    EXPECT_EQ(GetOpenResultFileNames().Names, "/a.vxr\n/b.vxr");
+    settings.Save();
+    EXPECT_EQ(ReadText(UserFile()),
+        "[STATE]\nLastOpenDirectory=/data\n[OPEN_RESULT]\n"
+        "[INTERNATIONALISATION]\nLanguage=jp\nFallbackLanguage=jp\n[ANALYSER]\nQueue=7\n\n[TEST]\nReadOnly="
+        "1\n");
 }
 
 TEST_F(SettingsTest, EmptyValueRemovesTheKeyAndKeepsTheSection)
@@ -150,7 +176,7 @@ TEST_F(SettingsTest, UnreadablePerUserFileGivesReadOnlyAndDefaultsAndSaveReturns
     EXPECT_TRUE(settings.SDLegacy); // the other file is still read
     settings.SDLegacy = false;
     settings.Save(); // returns; the system-wide file is still written
-    EXPECT_EQ(ReadText(SystemFile()), "[ANALYSIS]\nSDLegacyAnalysis=0\n\n\n[TEST]\nReadOnly=1\n");
+    EXPECT_EQ(ReadText(SystemFile()), "[ANALYSIS]\nSDLegacyAnalysis=0\n\n[TEST]\nReadOnly=1\n");
 }
 
 TEST_F(SettingsTest, ReadOnlyPerUserFileGivesReadOnly)
@@ -173,7 +199,7 @@ TEST_F(SettingsTest, HandOffListIsReturnedOnceAndRemoved)
     const TOpenResultFileNames handOff = GetOpenResultFileNames();
     EXPECT_EQ(handOff.Names, "/a/one.vxr\ntwo words.vxr\n/b/three.vxr");
     EXPECT_EQ(handOff.ClearError, "");
-    EXPECT_EQ(ReadText(UserFile()), "[OPEN_RESULT]\n\n\n[STATE]\nLastOpenDirectory=/x\n");
+    EXPECT_EQ(ReadText(UserFile()), "[OPEN_RESULT]\n[STATE]\nLastOpenDirectory=/x\n");
     EXPECT_EQ(GetOpenResultFileNames().Names, "");
 }
 

@@ -160,6 +160,7 @@ TEST_F(ControllerNavigation, MarkSettersKeepStartBeforeEnd)
         int64_t Start, End;
     } Steps[] = {
         {Start, 30, 30, 40},
+        {Start, 100, 0, 40}, // exactly the frame count: one past the last frame, so no mark
         {Start, 50, 50, 50},
         {End, 10, 10, 10},
         {Start, 500, 0, 10},

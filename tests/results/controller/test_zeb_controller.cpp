@@ -279,13 +279,16 @@ TEST_F(LiveFollowing, IdleFileEndsTheAnalysis)
         std::chrono::milliseconds Idle;
         bool Finished;
         TZebState Expected;
+        TControllerMode Mode;
     } Cases[] = {
-        {0, 5000ms, false, zebsAnalysing},
-        {0, 5001ms, false, zebsViewing},
-        {Busy, 5001ms, false, zebsError},
-        {Busy, 4000ms, false, zebsAnalysing},
-        {0, 0ms, true, zebsViewing},
-        {Busy, 0ms, true, zebsError},
+        // Idle up to 5 s and not finished: still followed as a growing file; otherwise the analysis has
+        // ended, and with it the file mode, whether it ended well or in error.
+        {0, 5000ms, false, zebsAnalysing, cmFile},
+        {0, 5001ms, false, zebsViewing, cmNone},
+        {Busy, 5001ms, false, zebsError, cmNone},
+        {Busy, 4000ms, false, zebsAnalysing, cmFile},
+        {0, 0ms, true, zebsViewing, cmNone},
+        {Busy, 0ms, true, zebsError, cmNone},
     };
     for (const auto& c : Cases) {
         Start(10, c.Status);
@@ -294,7 +297,7 @@ TEST_F(LiveFollowing, IdleFileEndsTheAnalysis)
         Controller->UpdateLiveState(c.Finished);
         EXPECT_EQ(Controller->State(), c.Expected)
             << "busy " << (c.Status & Busy) << ", idle " << c.Idle.count() << " ms, finished " << c.Finished;
-        EXPECT_EQ(Controller->AnalysisMode(), c.Expected == zebsAnalysing ? cmFile : cmNone);
+        EXPECT_EQ(Controller->AnalysisMode(), c.Mode);
         EXPECT_EQ(Controller->CapturedFrames(), 0);
     }
 }

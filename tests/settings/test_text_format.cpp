@@ -1,4 +1,4 @@
-#include "settings/PascalFormat.h"
+#include "settings/TextFormat.h"
 
 #include "tests/support/RowNames.h"
 
@@ -19,15 +19,15 @@ struct TFormatCase {
 
 void PrintTo(const TFormatCase& c, std::ostream* out) { *out << c.format; }
 
-class PascalFormatTable : public ::testing::TestWithParam<TFormatCase> { };
+class TextFormatTable : public ::testing::TestWithParam<TFormatCase> { };
 
-TEST_P(PascalFormatTable, FormatsLikePascal)
+TEST_P(TextFormatTable, FormatsEachPlaceholder)
 {
     const TFormatCase& c = GetParam();
-    EXPECT_EQ(PascalFormat(c.format, c.args), c.expected) << "format: " << c.format;
+    EXPECT_EQ(FormatText(c.format, c.args), c.expected) << "format: " << c.format;
 }
 
-INSTANTIATE_TEST_SUITE_P(Placeholders, PascalFormatTable,
+INSTANTIATE_TEST_SUITE_P(Placeholders, TextFormatTable,
     ::testing::Values(
         // texts
         TFormatCase{"(%s.%s.po)", {"KzebViewer", "jp"}, "(KzebViewer.jp.po)"},
@@ -71,20 +71,20 @@ struct TBadFormatCase {
 
 void PrintTo(const TBadFormatCase& c, std::ostream* out) { *out << c.format; }
 
-class PascalFormatErrors : public ::testing::TestWithParam<TBadFormatCase> { };
+class TextFormatErrors : public ::testing::TestWithParam<TBadFormatCase> { };
 
-TEST_P(PascalFormatErrors, RaiseConvertErrorNamingTheFormat)
+TEST_P(TextFormatErrors, RaiseConvertErrorNamingTheFormat)
 {
     const TBadFormatCase& c = GetParam();
     try {
-        PascalFormat(c.format, c.args);
+        FormatText(c.format, c.args);
         FAIL() << "no error for " << c.format;
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), c.expectedMessage);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Broken, PascalFormatErrors,
+INSTANTIATE_TEST_SUITE_P(Broken, TextFormatErrors,
     ::testing::Values(TBadFormatCase{"%s %s", {"a"}, "Invalid argument index in format \"%s %s\""},
         TBadFormatCase{"%d", {1.5}, "Invalid argument index in format \"%d\""},
         TBadFormatCase{"%f", {1}, "Invalid argument index in format \"%f\""},
@@ -96,5 +96,67 @@ INSTANTIATE_TEST_SUITE_P(Broken, PascalFormatErrors,
         TBadFormatCase{"%*d", {}, "Missing argument in format \"%*d\""},
         TBadFormatCase{"%*d", {"a", 1}, "Invalid format specifier : \"%*d\""}),
     TRowName());
+
+struct TAgreementCase {
+    const char* english;
+    const char* translation;
+    bool agree;
+};
+
+void PrintTo(const TAgreementCase& c, std::ostream* out) { *out << c.translation; }
+
+class TranslatedPlaceholders : public ::testing::TestWithParam<TAgreementCase> { };
+
+TEST_P(TranslatedPlaceholders, AgreeWithTheEnglishTextOrAreNotUsed)
+{
+    const TAgreementCase& c = GetParam();
+    EXPECT_EQ(PlaceholdersAgree(c.english, c.translation), c.agree) << c.english << " / " << c.translation;
+}
+
+INSTANTIATE_TEST_SUITE_P(Translations, TranslatedPlaceholders,
+    ::testing::Values(TAgreementCase{"Error loading file: %s", "読み込みエラー: %s", true},
+        TAgreementCase{"%s: %s", "%1:s ← %0:s", true}, // the same arguments, by index
+        TAgreementCase{"%s (%d)", "%0:s(%1:x)", true}, // d and x both take an integer
+        TAgreementCase{"x%.2f", "%8.3fx", true}, TAgreementCase{"%s", "%:s", true},
+        TAgreementCase{"100%%", "100%", true}, // a literal "%", or a lone one at the end
+        TAgreementCase{"%5s", "%1000s", true}, TAgreementCase{"No Results Loaded", "結果なし", true},
+        TAgreementCase{"%1 files", "%1 ファイル", true}, // Qt's notation: never formatted here
+        // another conversion, another notation, more or fewer arguments
+        TAgreementCase{"Unable to create file \"%s\"", "ファイル %1 を作成できません", false},
+        TAgreementCase{"Unable to create file \"%s\"", "ファイル %d を作成できません", false},
+        TAgreementCase{"Unable to create file \"%s\"", "%s %s", false},
+        TAgreementCase{"Analysed with Licence: %s", "解析ライセンス: %d", false},
+        TAgreementCase{"%s", "%1:s", false}, TAgreementCase{"%s", "読み込みエラー", false},
+        TAgreementCase{"No Results Loaded", "%s", false}, TAgreementCase{"%1 files", "%s files", false},
+        TAgreementCase{"%s", "%0:s %0:d", false},
+        // sizes a translation may not ask for
+        TAgreementCase{"%s", "%*s", false}, TAgreementCase{"%d", "%.*d", false},
+        TAgreementCase{"%s", "%2000000000s", false}, TAgreementCase{"%d", "%.1001d", false}),
+    TRowName());
+
+TResourceString rsTestLoaded{"test.rstestloaded", "Loaded: %s"};
+TResourceString rsTestBroken{"test.rstestbroken", "Count: %d"};
+
+// A translation the check at reading could not see (an entry written for an older English text) still
+// never stops the program: the English text is formatted instead.
+TEST(FormatRegisteredText, TranslationThatDoesNotFitTheArgumentsGivesTheEnglishText)
+{
+    const struct {
+        const char* translation;
+        const char* expected;
+    } cases[] = {
+        {"読み込み: %s", "読み込み: a.vxr"},
+        {"%s %s", "Loaded: a.vxr"},
+        {"%d", "Loaded: a.vxr"},
+        {"%5", "Loaded: a.vxr"},
+    };
+    for (const auto& c : cases) {
+        rsTestLoaded.SetText(c.translation);
+        EXPECT_EQ(FormatText(rsTestLoaded, {"a.vxr"}), c.expected) << c.translation;
+    }
+    rsTestLoaded.SetText(rsTestLoaded.English());
+    // The program's own English text must fit: that is an error of the program, and it is raised.
+    EXPECT_THROW(FormatText(rsTestBroken, {"a"}), EConvertError);
+}
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// Formats a text with placeholders the way Pascal's Format does, so that texts and their translations
-// keep the placeholders translators already know:
+// Formats a text with placeholders, in the notation the program's texts and their translations share:
 //   %[index:][-][width][.precision]type   with type d, u, x, e, f, s (upper or lower case), and %% for "%".
 // width and precision may be "*" (taken from the next integer argument). An index ("%1:s") picks the
 // argument; the next placeholder without one takes the argument after it.
@@ -12,7 +11,9 @@
 //   s      text; precision = maximum number of bytes kept
 // Halves are rounded away from zero in the decimal digits (0.125 with "%.2f" gives "0.13"), and a value
 // that rounds to zero shows no minus sign. The decimal separator is always ".".
-// Arguments must match their placeholders as in Pascal: an integer for %f, or a text for %d, is an error.
+// Arguments must match their placeholders: an integer for %f, or a text for %d, is an error.
+#include "settings/ResourceStrings.h"
+
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -61,5 +62,21 @@ private:
     std::variant<std::int64_t, double, std::string> FValue;
 };
 
-std::string PascalFormat(std::string_view format, std::span<const TFormatArg> args);
-std::string PascalFormat(std::string_view format, std::initializer_list<TFormatArg> args);
+// Throws EConvertError when a placeholder is malformed, lacks its argument or does not fit it.
+std::string FormatText(std::string_view format, std::span<const TFormatArg> args);
+std::string FormatText(std::string_view format, std::initializer_list<TFormatArg> args);
+
+// Formats a registered text in the language in use. A translation that does not fit the arguments
+// (a translator's slip that the check below could not see, such as an entry written for an older
+// English text) gives the English text formatted instead: a translation never stops the program.
+std::string FormatText(const TResourceString& text, std::span<const TFormatArg> args);
+std::string FormatText(const TResourceString& text, std::initializer_list<TFormatArg> args);
+
+// Widths and precisions a translation may give: enough for any layout, too little to exhaust memory.
+constexpr int MaxTranslatedWidth = 1000;
+
+// Whether translation may stand in for english wherever english is formatted: the same arguments (by
+// position, or by index) of the same kinds (integer, floating point, text), and in the translation no
+// "*" and no width or precision above MaxTranslatedWidth. Two texts that are not well-formed formats
+// (Qt's "%1" texts, a literal "50% off") agree, as neither is ever formatted.
+bool PlaceholdersAgree(std::string_view english, std::string_view translation);
