@@ -2,10 +2,7 @@
 // the shipped Japanese file grown by filler entries to the size given (in MB). Each .po file is parsed
 // once per start however many units translate from it, so a start costs one parse of the file.
 #include "app/ProgramTexts.h"
-#include "settings/IniFile.h"
-#include "settings/Languages.h"
-#include "settings/ResourceStrings.h"
-#include "settings/Settings.h"
+#include "tests/support/LanguageChoice.h"
 #include "tests/support/TempDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -42,14 +39,11 @@ void TranslateAtStart(benchmark::State& state)
     ::setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
     OverrideProgramDirectory(program);
     InitialiseLanguages();
-    TIniFile(PerUserSettingsFileName()).WriteString("INTERNATIONALISATION", "Language", "jp");
-    TIniFile(PerUserSettingsFileName()).WriteString("INTERNATIONALISATION", "FallbackLanguage", "jp");
+    StoreLanguageChoice("jp");
     for (auto _ : state) {
         state.PauseTiming();
         // A fresh start: English texts, no language, and a file this run has not read yet.
-        for (TResourceString* text : RegisteredResourceStrings())
-            text->SetText(text->English());
-        Language.clear();
+        ForgetLanguage();
         std::filesystem::last_write_time(
             poFile, std::filesystem::last_write_time(poFile) + std::chrono::seconds(1));
         state.ResumeTiming();

@@ -4,41 +4,14 @@
 // source tree's languages folder. The choice lives in a private per-user settings file; the texts go
 // back to English afterwards, so that the next test starts as a fresh program would.
 #include "app/ProgramTexts.h"
-#include "settings/IniFile.h"
 #include "settings/Languages.h"
-#include "settings/ResourceStrings.h"
-#include "settings/Settings.h"
 #include "settings/qt/PoTranslator.h"
+#include "tests/support/LanguageChoice.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/views/ViewTestSupport.h"
 
 #include <cstdlib>
 #include <string>
-
-// Every registered text back to its English text, and no language loaded: the state of a program
-// before its start translates anything.
-inline void ForgetLanguage()
-{
-    for (TResourceString* text : RegisteredResourceStrings())
-        text->SetText(text->English());
-    Language.clear();
-    FallbackLanguage.clear();
-}
-
-inline void StoreLanguageChoice(const std::string& Code)
-{
-    TIniFile ini(PerUserSettingsFileName());
-    ini.WriteString("INTERNATIONALISATION", "Language", Code);
-    ini.WriteString("INTERNATIONALISATION", "FallbackLanguage", Code);
-}
-
-// The per-user settings file's language keys.
-inline std::pair<std::string, std::string> StoredLanguageChoice()
-{
-    const TIniFile ini(PerUserSettingsFileName());
-    return {ini.ReadString("INTERNATIONALISATION", "Language", ""),
-        ini.ReadString("INTERNATIONALISATION", "FallbackLanguage", "")};
-}
 
 // A program start up to its window, with the translation files of ProgramDirectory/languages.
 inline void StartProgramTexts(const std::string& ProgramDirectory = KZEB_SOURCE_DIR)

@@ -5,6 +5,7 @@
 #include "settings/TextFormat.h"
 #include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RowNames.h"
 
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -34,18 +34,10 @@ struct THostileEntry {
 
 void PrintTo(const THostileEntry& c, std::ostream* out) { *out << c.Identifier << " " << c.Translation; }
 
-std::string ReadFile(const std::filesystem::path& fileName)
-{
-    std::ifstream file(fileName, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The shipped Japanese file with the translation of one entry replaced.
 std::string JapaneseFileWith(const THostileEntry& c)
 {
-    std::string text = ReadFile(std::filesystem::path(KZEB_SOURCE_DIR) / "languages" / "KzebViewer.jp.po");
+    std::string text = FileText(std::filesystem::path(KZEB_SOURCE_DIR) / "languages" / "KzebViewer.jp.po");
     const auto entry = text.find(std::string("#: ") + c.Identifier + "\n");
     const auto translation = text.find("\nmsgstr ", entry);
     if (entry == std::string::npos || translation == std::string::npos)

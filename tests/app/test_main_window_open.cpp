@@ -1,5 +1,6 @@
 // Opening result sets by dialog, drop and hand-off, loading with progress and Cancel, and closing.
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "views/ZebFrameSequenceDisplay.h"
@@ -267,8 +268,7 @@ TEST_F(MainWindowOpen, HandOffAfterNulBytesInTheSettingsFileOpensAndEverySection
     EXPECT_EQ(Window->Controller(0)->FileName(), a);
     EXPECT_TRUE(Prompter->Boxes.empty());
     EXPECT_TRUE(Window->close());
-    std::ifstream file(PerUserSettingsFileName(), std::ios::binary);
-    const std::string after{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string after = FileText(PerUserSettingsFileName());
     // The window loaded its settings before the file was written: it stores its own (empty) folder.
     EXPECT_EQ(after, "[STATE]\n[OPEN_RESULT]\n[ANALYSER]\nQueue=7\n");
 }

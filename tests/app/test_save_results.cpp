@@ -25,6 +25,7 @@
 
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/app_rules/SaveJobTestSets.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SmallFileSystem.h"
 
 namespace {
@@ -35,12 +36,6 @@ constexpr TAutoSaveWaits FastWaits{1ms, 1ms};
 const std::string CreateError =
     "Error creating results file. Check you have permissions to write to the location of the results file.";
 const std::string SaveRemoved = "The files this save wrote were removed, so that no incomplete set is left.";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void SendKey(
     QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})

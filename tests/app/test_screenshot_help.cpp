@@ -12,15 +12,10 @@
 #include "app/Toaster.h"
 #include "settings/Languages.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SmallFileSystem.h"
 
 namespace {
-
-std::string ReadFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 uint32_t BigEndian32(const std::string& bytes, size_t at)
 {
@@ -38,7 +33,7 @@ TEST_F(ScreenshotHelpTest, ScreenshotIsAnRgbPngOfTheWindowsSizeAndGetsItsExtensi
     Prompter->FileAnswers.push_back(Folder.File("shot"));
     Window->mitmScreenshotClick();
 
-    const std::string png = ReadFile(Folder.File("shot.png"));
+    const std::string png = FileText(Folder.File("shot.png"));
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(BigEndian32(png, 16), uint32_t(Window->width()));
@@ -57,7 +52,7 @@ TEST_F(ScreenshotHelpTest, DecliningToReplaceKeepsTheFileAndToastsNothing)
     Prompter->QuestionAnswers.push_back(false);
     Window->mitmScreenshotClick();
 
-    EXPECT_EQ(ReadFile(name), "old");
+    EXPECT_EQ(FileText(name), "old");
     EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
     ASSERT_EQ(Prompter->Boxes.size(), 1u);
     EXPECT_EQ(Prompter->Boxes[0].Text, "shot.png already exists. Do you want to replace it?");
@@ -89,7 +84,7 @@ TEST_F(ScreenshotHelpTest, AFullDiskGivesTheSystemsReasonAndKeepsTheOldFile)
         EXPECT_EQ(Window->Toaster().QueuedCount(), 0u);
         ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
         EXPECT_EQ(Prompter->ErrorTexts()[0], std::strerror(disk.Mounted() ? ENOSPC : EFBIG));
-        EXPECT_TRUE(ReadFile(disk.File("shot.png")) == "old") << "the old file was changed";
+        EXPECT_TRUE(FileText(disk.File("shot.png")) == "old") << "the old file was changed";
         EXPECT_FALSE(std::filesystem::exists(disk.File("new.png")));
     }
     std::set<std::string> left;

@@ -15,16 +15,11 @@
 #include "app/rules/MainCommandTable.h"
 #include "settings/Languages.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 const std::string ShippedDefaults = std::string(KZEB_SOURCE_DIR) + "/app/data/Default.xml";
-
-std::string ReadFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string SessionXml(const std::string& properties)
 {
@@ -247,7 +242,7 @@ TEST_F(SessionFileTest, ReloadDefaultsLeavesExactlyTheFileKeysAndWritesThem)
 TEST_F(SessionFileTest, MissingOrDamagedDefaultsGiveTheErrorBoxAndChangeNothing)
 {
     Window->MenuItem("mitmZoomIn")->setShortcut(QKeySequence("Ctrl+Shift+R"));
-    const std::string shipped = ReadFile(ShippedDefaults);
+    const std::string shipped = FileText(ShippedDefaults);
     for (const std::string& damaged : {shipped.substr(0, shipped.size() / 2), std::string("<session/>")}) {
         InstallDefaults(damaged.c_str());
         Prompter->Boxes.clear();

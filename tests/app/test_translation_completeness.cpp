@@ -5,6 +5,7 @@
 #include "settings/PoFile.h"
 #include "settings/ResourceStrings.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/FileText.h"
 
 #include <gettext-po.h>
 
@@ -177,8 +178,7 @@ std::string LibraryHolding(const void* Symbol)
     Dl_info info{};
     if (dladdr(Symbol, &info) == 0 || info.dli_fname == nullptr)
         return "";
-    std::ifstream file(info.dli_fname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return FileText(info.dli_fname);
 }
 
 TEST_F(TranslationCompleteness, TheToolkitFileHoldsOnlyQtsOwnTexts)

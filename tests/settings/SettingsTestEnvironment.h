@@ -4,6 +4,7 @@
 // language state of the previous test forgotten.
 #include "settings/Languages.h"
 #include "settings/Settings.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 class SettingsTestEnvironment : public ::testing::Test {
@@ -45,13 +45,7 @@ protected:
         std::ofstream(fileName, std::ios::binary) << text;
     }
 
-    static std::string ReadText(const std::filesystem::path& fileName)
-    {
-        std::ifstream file(fileName, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    static std::string ReadText(const std::filesystem::path& fileName) { return FileText(fileName); }
 
     std::filesystem::path LanguageFile(const std::string& name) const
     {
