@@ -10,6 +10,6 @@ void TranslateProgramTexts()
         {"filesource", "zebutilities", "zebcontroller", "zebgraph", "zebFrameSequenceDisplay",
             "zebLargeImageDisplay", "about", "zebInformationGrid", "zebAdvancedInformationGrid", "settings",
             "autosaver", "saveresults", "materialdescription", "customisekeyboardshortcuts",
-            "zebOverallInformationGrid", "casvalues", "Main", "sysconst", "rtlconsts"})
+            "zebOverallInformationGrid", "casvalues", "Main", "textformat", "inifile"})
         TranslateUnit("KzebViewer", unit);
 }

@@ -1,17 +1,17 @@
 #include "settings/IniFile.h"
 
+#include "settings/RegularFile.h"
 #include "settings/ResourceStrings.h"
 #include "settings/TextFormat.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 namespace {
 
-TResourceString rsFOpenError{"rtlconsts.sfopenerror", "Unable to open file \"%s\""};
-TResourceString rsFCreateError{"rtlconsts.sfcreateerror", "Unable to create file \"%s\""};
+TResourceString rsFOpenError{"inifile.rsfopenerror", "Unable to open file \"%s\""};
+TResourceString rsFCreateError{"inifile.rsfcreateerror", "Unable to create file \"%s\""};
 
 struct TFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -123,22 +123,10 @@ std::vector<std::string> SplitLines(std::string_view data)
 TIniFile::TIniFile(std::string fileName)
     : FFileName(std::move(fileName))
 {
-    std::error_code ignored;
-    if (!std::filesystem::exists(FFileName, ignored))
-        return;
-
-    const auto openError = [this] { return EIniFileError(FormatText(rsFOpenError, {FFileName})); };
-    TFilePtr file(std::fopen(FFileName.c_str(), "rb"));
-    if (!file)
-        throw openError();
-    std::string data;
-    char buffer[8192];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        data.append(buffer, count);
-    if (std::ferror(file.get()))
-        throw openError();
-    FLines = SplitLines(data);
+    TFileContent content = ReadRegularFile(FFileName);
+    if (content.Outcome == TFileReadOutcome::frUnreadable)
+        throw EIniFileError(FormatText(rsFOpenError, {FFileName}));
+    FLines = SplitLines(content.Bytes);
 }
 
 std::vector<std::size_t> TIniFile::KeyLines(std::string_view section, std::string_view key) const

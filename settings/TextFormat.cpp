@@ -10,9 +10,9 @@
 
 namespace {
 
-TResourceString rsInvalidFormat{"sysconst.sinvalidformat", "Invalid format specifier : \"%s\""};
-TResourceString rsArgumentMissing{"sysconst.sargumentmissing", "Missing argument in format \"%s\""};
-TResourceString rsInvalidArgIndex{"sysconst.sinvalidargindex", "Invalid argument index in format \"%s\""};
+TResourceString rsInvalidFormat{"textformat.rsinvalidformat", "Invalid format specifier : \"%s\""};
+TResourceString rsArgumentMissing{"textformat.rsargumentmissing", "Missing argument in format \"%s\""};
+TResourceString rsInvalidArgIndex{"textformat.rsinvalidargindex", "Invalid argument index in format \"%s\""};
 
 // The error texts hold one "%s" for the format; filled in by hand so that a broken translation of
 // them can never recurse into the formatter.

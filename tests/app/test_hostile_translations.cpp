@@ -110,10 +110,10 @@ TEST_P(HostileTranslations, StartAndOpenInJapaneseWithTheEnglishTextForThatEntry
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostileTranslations,
     ::testing::Values(
-        THostileEntry{"rtlconsts.sfcreateerror", "ファイル %1 を作成できません", TShownIn::Nowhere},
-        THostileEntry{"rtlconsts.sfcreateerror", "ファイル %d を作成できません", TShownIn::Nowhere},
-        THostileEntry{"rtlconsts.sfcreateerror", "%s %s", TShownIn::Nowhere},
-        THostileEntry{"rtlconsts.sfcreateerror", "%*s", TShownIn::Nowhere},
+        THostileEntry{"inifile.rsfcreateerror", "ファイル %1 を作成できません", TShownIn::Nowhere},
+        THostileEntry{"inifile.rsfcreateerror", "ファイル %d を作成できません", TShownIn::Nowhere},
+        THostileEntry{"inifile.rsfcreateerror", "%s %s", TShownIn::Nowhere},
+        THostileEntry{"inifile.rsfcreateerror", "%*s", TShownIn::Nowhere},
         THostileEntry{"main.rsanalysedwithlicence", "解析ライセンス: %d", TShownIn::StatusPanel},
         THostileEntry{"main.rsanalysedwithlicence", "%2000000000s", TShownIn::StatusPanel},
         THostileEntry{"main.rserrorloadingfile", "ファイルの読み込みエラー: %1", TShownIn::ErrorBox},
