@@ -84,7 +84,8 @@ void InstallProgramFiles(const std::filesystem::path& program)
     std::filesystem::create_directories(program / "data");
     for (const char* name : {"KzebViewer.jp.po", "lclstrconsts.jp.po"})
         std::filesystem::copy_file(source / "languages" / name, program / "languages" / name);
-    std::filesystem::copy_file(source / "app" / "data" / DefaultsFileName, program / "data" / DefaultsFileName);
+    std::filesystem::copy_file(
+        source / "app" / "data" / DefaultsFileName, program / "data" / DefaultsFileName);
 }
 
 void PutStandIn(const std::filesystem::path& name, TStandInKind kind)
