@@ -3,16 +3,19 @@
 
 #include <QAction>
 #include <QDomDocument>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include "app/QtText.h"
 #include "app/SessionFileKeys.h"
 #include "results/files/File64.h"
 #include "results/model/Errors.h"
+#include "settings/RegularFile.h"
+#include "settings/ReplaceFile.h"
 
 TResourceString rsDefaultKeysNotLoaded{"main.rsdefaultkeysnotloaded",
     "The default keyboard mappings could not be loaded. Please check that the Default.xml file exists."};
@@ -22,7 +25,7 @@ namespace {
 constexpr const char* RootElement = "kzebviewer-session";
 constexpr const char* PropertyElement = "property";
 // A complete session is a few kilobytes; anything far larger is not one of ours.
-constexpr qint64 MaximumFileSize = 1 << 20;
+constexpr std::uint64_t MaximumFileSize = 1 << 20;
 // What the layout needs, and no more is read: the root element and its property elements, two levels
 // deep, and no document type declaration, whose entities could grow a small file a thousandfold.
 constexpr int MaximumDepth = 2;
@@ -30,19 +33,18 @@ constexpr int MaximumDepth = 2;
 // their number. Every attribute is written with an equals sign, so a file is refused before it is read
 // when it holds far more of them than a session has: three for each of the 58 properties it keeps, and
 // thousands to spare for equals signs in folder names.
-constexpr qsizetype MaximumEqualsSigns = 4096;
+constexpr std::ptrdiff_t MaximumEqualsSigns = 4096;
 
 } // namespace
 
 std::optional<TSessionValues> ReadSessionFile(const std::string& FileName)
 {
-    QFile file(Q(FileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileSize)
+    // A FIFO or a device in the file's place is a file that cannot be read, as a damaged one is.
+    const TFileContent file = ReadRegularFile(FileName, MaximumFileSize);
+    if (file.Outcome != TFileReadOutcome::frRead ||
+        std::count(file.Bytes.begin(), file.Bytes.end(), '=') > MaximumEqualsSigns)
         return std::nullopt;
-    const QByteArray content = file.read(MaximumFileSize + 1);
-    if (content.size() > MaximumFileSize || content.count('=') > MaximumEqualsSigns)
-        return std::nullopt;
-    QXmlStreamReader xml(content);
+    QXmlStreamReader xml(QByteArray::fromStdString(file.Bytes));
     xml.setNamespaceProcessing(false); // names are taken as written, prefixes and all
     TSessionValues values;
     int depth = 0;
@@ -87,6 +89,10 @@ void WriteSessionFile(const std::string& FileName, const TSessionValues& Values)
         element.setAttribute("value", Q(property.Value));
         root.appendChild(element);
     }
+    // QSaveFile renames its temporary file over whatever the name leads to: through a symbolic link to a
+    // device it would replace the device itself.
+    if (!MayReplaceFile(FileName))
+        throw EWriteError(StreamWriteErrorText);
     QSaveFile file(Q(FileName));
     const QByteArray content = document.toByteArray(2);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())

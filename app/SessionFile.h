@@ -23,13 +23,15 @@ inline constexpr const char* DefaultsFileName = "Default.xml";
 
 extern TResourceString rsDefaultKeysNotLoaded;
 
-// The values of a session or defaults file; nothing when the file is missing, larger than any such file
-// can be, not well-formed XML or not of this layout (nested deeper, with a document type, or with more
-// attributes than a session has). Any file up to the size limit is read or refused in a fraction of a
-// second. Properties the session does not keep are skipped.
+// The values of a session or defaults file; nothing when the file is missing, no regular file (a FIFO
+// or a device), larger than any such file can be, not well-formed XML or not of this layout (nested
+// deeper, with a document type, or with more attributes than a session has). Any file up to the size
+// limit is read or refused in a fraction of a second, without waiting on a FIFO. Properties the session
+// does not keep are skipped.
 std::optional<TSessionValues> ReadSessionFile(const std::string& FileName);
 // Replaces FileName by a file holding Values (written aside and renamed, so a failed write leaves the
-// old file); raises EWriteError "Stream write error" when it cannot be written.
+// old file); raises EWriteError "Stream write error" when it cannot be written, or when FileName exists
+// but is no regular file this process may write (MayReplaceFile), which is then left as it is.
 void WriteSessionFile(const std::string& FileName, const TSessionValues& Values);
 
 // Every command of the menu loses its key; an item with sub-items passes the call on and keeps its own.

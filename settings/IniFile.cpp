@@ -1,22 +1,16 @@
 #include "settings/IniFile.h"
 
 #include "settings/RegularFile.h"
+#include "settings/ReplaceFile.h"
 #include "settings/ResourceStrings.h"
 #include "settings/TextFormat.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 namespace {
 
 TResourceString rsFOpenError{"inifile.rsfopenerror", "Unable to open file \"%s\""};
 TResourceString rsFCreateError{"inifile.rsfcreateerror", "Unable to create file \"%s\""};
-
-struct TFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
 constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
 
@@ -220,12 +214,9 @@ void TIniFile::AppendLine(std::string text)
 
 void TIniFile::UpdateFile() const
 {
-    TFilePtr file(std::fopen(FFileName.c_str(), "wb"));
-    bool written = file != nullptr;
+    std::string text;
     for (const std::string& line : FLines)
-        written = written && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    if (file)
-        written = std::fclose(file.release()) == 0 && written;
-    if (!written)
+        text += line;
+    if (!ReplaceFileWhole(FFileName, text))
         throw EIniFileError(FormatText(rsFCreateError, {FFileName}));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One ini file, read whole when opened and rewritten whole on every write, as the settings files expect:
+// One ini file, read whole when opened and replaced whole on every write, as the settings files expect:
 // section and key names compare without regard to case; writing an empty value removes the key but keeps
 // its section line (and creates no section); Booleans are written "1"/"0" and read True only when the
 // value begins with "1"; a missing or empty value gives the default. Blanks around names and values are
@@ -10,6 +10,10 @@
 // they were. A NUL byte ends the text of its own line (what follows it on that line is not read, but
 // kept). Where a key occurs more than once in a section, the first is read and written, and removing
 // the key removes them all.
+//
+// A write never leaves the file cut short: the new file is written aside and renamed over the old one
+// (ReplaceFile.h), so a crash, a full disk or a second program writing at the same time leaves the old
+// file or the new one, whole. A symbolic link stays, and the file it points to is replaced.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,7 +34,8 @@ public:
         const std::string& section, const std::string& key, const std::string& defaultValue) const;
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
-    // Each rewrites the whole file (creating it when missing); throws EIniFileError when that fails. A
+    // Each replaces the whole file (creating it when missing); throws EIniFileError when that fails, or
+    // when the file exists but this process may not write it, and the file is then as it was. A
     // value holding a line break or a NUL byte cannot be one line of the file: it is not stored, and
     // EIniFileError is thrown.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);

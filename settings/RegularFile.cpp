@@ -1,31 +1,14 @@
 // Reading a regular file whole, refusing every other kind of file without waiting on it.
 #include "settings/RegularFile.h"
 
+#include "settings/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-class TDescriptor {
-public:
-    explicit TDescriptor(int Descriptor)
-        : FDescriptor(Descriptor)
-    {
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    ~TDescriptor()
-    {
-        if (FDescriptor >= 0)
-            close(FDescriptor);
-    }
-    int Get() const { return FDescriptor; }
-
-private:
-    int FDescriptor;
-};
 
 TFileContent Unreadable() { return {TFileReadOutcome::frUnreadable, {}}; }
 
@@ -34,7 +17,7 @@ TFileContent Unreadable() { return {TFileReadOutcome::frUnreadable, {}}; }
 TFileContent ReadRegularFile(const std::string& FileName, std::uint64_t MaximumSize)
 {
     // O_NONBLOCK: opening a FIFO for reading returns at once instead of waiting for a writer.
-    const TDescriptor file(open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const TFileDescriptor file(open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileContent{} : Unreadable();
     struct stat status { };

@@ -23,7 +23,8 @@ std::string Environment(const char* name)
     return value != nullptr ? value : "";
 }
 
-// Writes "1" to TEST/ReadOnly, which rewrites (or creates) the file; any error means "not writable".
+// Writes "1" to TEST/ReadOnly, which replaces (or creates) the file; any error means "not writable". A
+// file the user may not write fails it, although its folder would let a new file take its place.
 bool WriteTest(const std::string& fileName)
 {
     try {

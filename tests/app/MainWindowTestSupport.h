@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 // A result set of `frames` passing frames; tests adjust the header before writing.
@@ -43,9 +44,17 @@ public:
     std::unique_ptr<TfrmMain> Window;
 
     TMainWindowTest()
+        : TMainWindowTest([](TMainWindowTest&) {})
+    {
+    }
+
+    // Prepare runs once the configuration folders point into Folder, before the window is built: the
+    // place for the files the start reads, and for the program's texts.
+    explicit TMainWindowTest(const std::function<void(TMainWindowTest&)>& Prepare)
     {
         ::setenv("XDG_CONFIG_HOME", Folder.File("config").c_str(), 1);
         OverrideSystemConfigDirectory(Folder.File("system") + "/");
+        Prepare(*this);
         Window = std::make_unique<TfrmMain>();
         auto prompter = std::make_unique<TFakePrompter>();
         Prompter = prompter.get();

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,9 +15,11 @@
 #include "app/SessionFile.h"
 #include "app/SessionFileKeys.h"
 #include "app/rules/MainCommandTable.h"
+#include "results/model/Errors.h"
 #include "settings/Languages.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -265,6 +269,24 @@ TEST_F(SessionFileTest, MissingOrDamagedDefaultsGiveTheErrorBoxAndChangeNothing)
     ASSERT_EQ(Prompter->Boxes.size(), 1u);
     EXPECT_EQ(Key("mitmZoomIn"), QKeySequence("Ctrl+Shift+R"));
     EXPECT_FALSE(std::filesystem::exists(SessionFile()));
+}
+
+// A FIFO in the session file's place, or a link to one, is neither read (the open would wait for a
+// writer for good) nor replaced: QSaveFile by itself renames its new file over whatever a link leads to.
+TEST(SessionFileOverAFifo, IsNeitherReadNorReplaced)
+{
+    TTempDirectory folder;
+    const std::filesystem::path fifo = folder.File("fifo.xml");
+    const std::filesystem::path link = folder.File("link.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, link);
+    for (const std::filesystem::path& name : {fifo, link}) {
+        EXPECT_FALSE(ReadSessionFile(name)) << name;
+        EXPECT_THROW(WriteSessionFile(name, TSessionValues{}), EWriteError) << name;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::read_symlink(link), fifo);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 #include "settings/Settings.h"
 
 #include "SettingsTestEnvironment.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,17 +184,51 @@ TEST_F(SettingsTest, UnreadablePerUserFileGivesReadOnlyAndDefaultsAndSaveReturns
     EXPECT_EQ(ReadText(SystemFile()), "[ANALYSIS]\nSDLegacyAnalysis=0\n\n[TEST]\nReadOnly=1\n");
 }
 
+// A settings file the user may read but not write, in the user's own folder: the write test fails,
+// although a rename in that folder would go through; the file is still read, and Save leaves it as it
+// was. Root may write any file, so as root the user "nobody" runs the test, in a child process.
 TEST_F(SettingsTest, ReadOnlyPerUserFileGivesReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can write a read-only file; the folder case above covers it";
-    WriteText(UserFile(), "[STATE]\nLastOpenDirectory=/kept\n");
+    const std::string text = "[STATE]\nLastOpenDirectory=/kept\n";
+    WriteText(UserFile(), text);
     std::filesystem::permissions(UserFile(), std::filesystem::perms::owner_read);
-    TSettings settings;
-    settings.Load();
-    EXPECT_TRUE(settings.ReadOnly());
-    EXPECT_EQ(settings.LastOpenDirectory, "/kept");
-    settings.Save();
+    const bool asRoot = geteuid() == 0;
+    uid_t user = 0;
+    gid_t group = 0;
+    if (asRoot) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "no user nobody to run as";
+        user = nobody->pw_uid;
+        group = nobody->pw_gid;
+        // The user's own folders and file, and a way to them through the test's folder.
+        std::filesystem::permissions(
+            FRoot, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+        for (const std::filesystem::path& owned :
+            {UserFile().parent_path().parent_path(), UserFile().parent_path(), UserFile()})
+            ASSERT_EQ(chown(owned.c_str(), user, group), 0) << owned;
+    }
+
+    TChildProcess child([&] {
+        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+            return 3;
+        if (access(UserFile().parent_path().c_str(), W_OK) != 0)
+            return 4;
+        TSettings settings;
+        settings.Load();
+        if (!settings.ReadOnly())
+            return 1;
+        if (settings.LastOpenDirectory != "/kept")
+            return 2;
+        settings.Save();
+        return 0;
+    });
+    EXPECT_EQ(child.Wait(), 0) << "1: the write test passed, 2: the file was not read, 3: the user could not "
+                                  "be changed, 4: the folder is not writable";
+    EXPECT_EQ(ReadText(UserFile()), text);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserFile().parent_path()),
+                  std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(SettingsTest, HandOffListIsReturnedOnceAndRemoved)

@@ -1,0 +1,168 @@
+// A FIFO, or a symbolic link to a device that never ends, in place of a file the viewer reads at start
+// (a settings file, the session file, a translation file) or on Reload Defaults (Default.xml): it is a
+// file that exists but cannot be read. The start completes and opens the handed-over set, the close
+// completes, and the FIFO or the link is left as it was. A hang would show as the test's time-out.
+#include "app/DataFiles.h"
+#include "app/SessionFile.h"
+#include "settings/IniFile.h"
+#include "tests/app/LanguageTestSupport.h"
+#include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/RowNames.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+enum class TPlace {
+    PerUserSettings,
+    SystemSettings,
+    SessionFile,
+    ProgramTranslation,
+    ToolkitTranslation,
+    Defaults
+};
+
+enum class TStandInKind {
+    Fifo,
+    LinkToDevZero
+};
+
+struct TStandInCase {
+    TPlace Place;
+    TStandInKind Kind;
+};
+
+void PrintTo(const TStandInCase& c, std::ostream* out)
+{
+    static const char* const Places[] = {"PerUserSettings", "SystemSettings", "SessionFile",
+        "ProgramTranslation", "ToolkitTranslation", "Defaults"};
+    *out << Places[static_cast<int>(c.Place)] << (c.Kind == TStandInKind::Fifo ? " Fifo" : " LinkToDevZero");
+}
+
+std::vector<TStandInCase> EveryPlaceAndKind()
+{
+    std::vector<TStandInCase> cases;
+    for (const TPlace place : {TPlace::PerUserSettings, TPlace::SystemSettings, TPlace::SessionFile,
+             TPlace::ProgramTranslation, TPlace::ToolkitTranslation, TPlace::Defaults})
+        for (const TStandInKind kind : {TStandInKind::Fifo, TStandInKind::LinkToDevZero})
+            cases.push_back({place, kind});
+    return cases;
+}
+
+// The program folder of the test: the shipped Japanese translations and factory keys.
+std::filesystem::path ProgramFolder(const TMainWindowTest& started) { return started.Folder.File("program"); }
+
+std::filesystem::path PlaceName(const TMainWindowTest& started, TPlace place)
+{
+    switch (place) {
+    case TPlace::PerUserSettings:
+        return PerUserSettingsFileName();
+    case TPlace::SystemSettings:
+        return SystemSettingsFileName();
+    case TPlace::SessionFile:
+        return std::filesystem::path(PerUserConfigDirectory()) / "kzebxviewer.xml";
+    case TPlace::ProgramTranslation:
+        return ProgramFolder(started) / "languages" / "KzebViewer.jp.po";
+    case TPlace::ToolkitTranslation:
+        return ProgramFolder(started) / "languages" / "lclstrconsts.jp.po";
+    case TPlace::Defaults:
+        return ProgramFolder(started) / "data" / DefaultsFileName;
+    }
+    return {};
+}
+
+void InstallProgramFiles(const std::filesystem::path& program)
+{
+    const std::filesystem::path source = KZEB_SOURCE_DIR;
+    std::filesystem::create_directories(program / "languages");
+    std::filesystem::create_directories(program / "data");
+    for (const char* name : {"KzebViewer.jp.po", "lclstrconsts.jp.po"})
+        std::filesystem::copy_file(source / "languages" / name, program / "languages" / name);
+    std::filesystem::copy_file(
+        source / "app" / "data" / DefaultsFileName, program / "data" / DefaultsFileName);
+}
+
+void PutStandIn(const std::filesystem::path& name, TStandInKind kind)
+{
+    std::filesystem::create_directories(name.parent_path());
+    std::filesystem::remove(name);
+    if (kind == TStandInKind::Fifo)
+        ASSERT_EQ(mkfifo(name.c_str(), 0600), 0) << name;
+    else
+        std::filesystem::create_symlink("/dev/zero", name);
+}
+
+bool StillInPlace(const std::filesystem::path& name, TStandInKind kind)
+{
+    const std::filesystem::file_status status = std::filesystem::symlink_status(name);
+    if (kind == TStandInKind::Fifo)
+        return status.type() == std::filesystem::file_type::fifo;
+    return status.type() == std::filesystem::file_type::symlink &&
+        std::filesystem::read_symlink(name) == "/dev/zero" && std::filesystem::is_character_file("/dev/zero");
+}
+
+class FifosAndDevicesAtStart : public ::testing::TestWithParam<TStandInCase> {
+protected:
+    std::string FProgramDirectoryBefore = ProgramDirectory();
+
+    void TearDown() override
+    {
+        ForgetLanguage();
+        OverrideProgramDirectory(FProgramDirectoryBefore);
+    }
+};
+
+TEST_P(FifosAndDevicesAtStart, StartAndCloseComplete)
+{
+    const TStandInCase& c = GetParam();
+    TQtApplicationUser qt;
+    std::string handedOver;
+    // As the program starts: Japanese chosen and a set handed over in the settings, the FIFO or the link in
+    // its place, the texts translated, then the window built.
+    TMainWindowTest started([&](TMainWindowTest& test) {
+        InstallProgramFiles(ProgramFolder(test));
+        InitialiseLanguages();
+        StoreLanguageChoice("jp");
+        handedOver = test.Write("clip.vxr", FixtureSet(10));
+        test.HandOver(handedOver);
+        std::filesystem::create_directories(SystemConfigDirectory());
+        PutStandIn(PlaceName(test, c.Place), c.Kind);
+        StartProgramTexts(ProgramFolder(test).string());
+    });
+    TfrmMain& window = *started.Window;
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+
+    if (c.Place == TPlace::PerUserSettings) {
+        // No list can be read from it: the timer shows the reason in an error box.
+        EXPECT_THROW(window.tmrOpenFileTimer(), EIniFileError);
+    } else {
+        window.tmrOpenFileTimer();
+        ASSERT_NE(window.Controller(0), nullptr);
+        EXPECT_EQ(window.Controller(0)->FileName(), handedOver);
+    }
+    EXPECT_TRUE(started.Prompter->Boxes.empty());
+
+    if (c.Place == TPlace::Defaults) {
+        window.mitmLoadDefaultsClick();
+        if (FindDataFile(DefaultsFileName).empty()) {
+            ASSERT_EQ(started.Prompter->Boxes.size(), 1u);
+            EXPECT_EQ(started.Prompter->Boxes[0].Text, rsDefaultKeysNotLoaded.Text());
+        }
+    }
+
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(StillInPlace(PlaceName(started, c.Place), c.Kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FifosAndDevicesAtStart, ::testing::ValuesIn(EveryPlaceAndKind()), TRowName());
+
+} // namespace
