@@ -576,6 +576,21 @@ TEST_F(SaveResultsCommands, SaveSelectionWithoutMarksSavesTheWholeSet)
     EXPECT_EQ(Window->SaveResultsInitialDir, Target.Path().string());
 }
 
+// The save-results dialog keeps a folder of its own for the run: it starts neither where the set was
+// opened nor where the screenshot dialog is, and a save moves neither of their folders.
+TEST_F(SaveResultsCommands, TheSaveDialogKeepsAFolderOfItsOwn)
+{
+    Open(Write("clip.vxr", FixtureSet(40)));
+    SaveThroughTheDialogAs("all.vxr");
+    Window->mitmSaveResultsAsClick();
+    Window->mitmSaveResultsAsClick(); // cancelled: no answer queued
+    ASSERT_EQ(Prompter->Dialogs.size(), 3u);
+    EXPECT_EQ(Prompter->Dialogs[1].InitialDir, "");
+    EXPECT_EQ(Prompter->Dialogs[2].InitialDir, Target.Path().string());
+    EXPECT_EQ(Window->dlgOpenFile.InitialDir, Folder.Path().string());
+    EXPECT_EQ(Window->dlgSaveFile.InitialDir, "");
+}
+
 TEST_F(SaveResultsCommands, SaveSelectionSavesTheMarkedSection)
 {
     Open(Write("clip.vxr", FixtureSet(40)));
