@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A short journey of the real viewer program on a real X server (Xvfb) with a window manager (openbox),
 # driven and checked from outside as a user would: pointer and keys through xdotool, the window's size
-# and place through xwininfo and wmctrl, and what is on screen through screenshots of regions of the
-# window. Three single-stream demonstration sets are handed over; then
+# and place through xwininfo and wmctrl, a window's opacity through xprop, and what is on screen through
+# screenshots of regions of the window. Three single-stream demonstration sets are handed over; then
 #   1. a drag of the scroll bar's thumb: the thumb (the current frame) follows the pointer step by step;
 #   2. a replay stopped during its end-of-pass pause: nothing plays on, without any further input;
 #   3. a one-second replay stopped by Ctrl+R or by Space: the graph shows the frame it stopped on;
