@@ -84,9 +84,8 @@ bool TfrmMain::ExecuteFileDialog(TFileDialogSettings& Dialog)
     // A name typed without an extension gets the dialog's default one.
     if (!Dialog.DefaultExt.empty() && std::filesystem::path(Dialog.FileName).extension().empty())
         Dialog.FileName += Dialog.DefaultExt;
-    // Both dialogs open next time in the folder chosen last (the session file keeps it).
-    dlgOpenFile.InitialDir = dlgSaveFile.InitialDir =
-        std::filesystem::path(Dialog.FileName).parent_path().string();
+    // The dialog opens next time in the folder of its own last choice (the session file keeps it).
+    Dialog.InitialDir = std::filesystem::path(Dialog.FileName).parent_path().string();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A short journey of the real viewer program on a real X server (Xvfb) with a window manager (openbox),
 # driven and checked from outside as a user would: pointer and keys through xdotool, the window's size
-# and place through xwininfo and wmctrl, and what is on screen through screenshots of regions of the
-# window. Three single-stream demonstration sets are handed over; then
+# and place through xwininfo and wmctrl, a window's opacity through xprop, and what is on screen through
+# screenshots of regions of the window. Three single-stream demonstration sets are handed over; then
 #   1. a drag of the scroll bar's thumb: the thumb (the current frame) follows the pointer step by step;
 #   2. a replay stopped during its end-of-pass pause: nothing plays on, without any further input;
 #   3. a one-second replay stopped by Ctrl+R or by Space: the graph shows the frame it stopped on;
@@ -10,7 +10,8 @@
 #      window looks as before (button row, strip, scroll bar and left column in their places);
 #   5. a resize to 400 x 400 and back: the window looks as before;
 #   6. a set opened through File > Open while the third tab is shown is the set shown afterwards;
-#   7. Alt+F4 closes the program cleanly (exit status 0, no sanitizer report).
+#   7. Help > About, opened by keyboard, fades in to fully opaque while the pointer rests (read with xprop);
+#   8. Alt+F4 closes the program cleanly (exit status 0, no sanitizer report).
 # Every check waits for its condition with a generous limit, so a loaded machine only makes it slower.
 # Usage: scripts/screen-journey.sh <build dir of the viewer> <build dir of the tools>
 set -euo pipefail
@@ -270,7 +271,29 @@ wait_for 30 "the open dialog closes" dialog_closed
 wait_for 60 "the set opened while the third tab was shown is shown" region_is strip "$start_strip"
 step "6. the set opened while the third tab was shown is shown"
 
-# --- 7. Close ----------------------------------------------------------------------------------------
+# --- 7. The About box fades in fully ----------------------------------------------------------------
+# The pointer rests outside the box, so no pointer event reaches the program while the box fades in: it
+# must end fully opaque all the same (its opacity property at 0xffffffff, or removed), as it is read 2 s
+# after it opened, without any further input.
+xdotool windowactivate --sync "$win"
+park_pointer
+about=""
+find_about() { about=$(xdotool search --onlyvisible --name '^About$' 2>/dev/null | head -n 1); [ -n "$about" ]; }
+xdotool key alt+h a
+wait_for 30 "the About box appears" find_about
+about_opaque() {
+  local opacity
+  opacity=$(xprop -id "$about" _NET_WM_WINDOW_OPACITY) || return 1
+  [[ $opacity == *"= 4294967295" || $opacity == *"not found"* ]]
+}
+sleep 2
+wait_for 20 "the About box is fully opaque with the pointer at rest" about_opaque
+xdotool key Escape
+about_closed() { ! find_about; }
+wait_for 30 "the About box closes" about_closed
+step "7. the About box faded in to fully opaque with the pointer at rest"
+
+# --- 8. Close ----------------------------------------------------------------------------------------
 xdotool windowactivate --sync "$win" key alt+F4
 viewer_ended() { ! kill -0 "$viewer" 2>/dev/null; }
 wait_for 60 "the program ends after Alt+F4" viewer_ended
@@ -280,4 +303,4 @@ if [ "$status" -ne 0 ] || grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime err
   cat "$work/viewer.log"
   fail "the program ended with status $status or a sanitizer report"
 fi
-step "7. closed cleanly; the journey passed"
+step "8. closed cleanly; the journey passed"

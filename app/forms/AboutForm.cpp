@@ -93,6 +93,10 @@ void TAboutForm::tmrBlendTimer()
     }
     FAlphaBlendValue = FAlphaBlendValue + 7 < 256 ? FAlphaBlendValue + 7 : 255;
     setWindowOpacity(FAlphaBlendValue / 255.0);
+    // The opacity is a request to the window system that Qt may hold back until it next handles the
+    // window system's events (on X11 with the GLib event loop, a timer tick does not send it): with
+    // nothing else going on, the box would stay faint until the pointer moved. Each step is sent at once.
+    QGuiApplication::sync();
 }
 
 void TAboutForm::FormKeyDown(int Key)

@@ -18,6 +18,7 @@ public:
     TAboutForm(QWidget* Owner, std::function<void(const std::string& Text)> ShowCredits);
 
     // One fade step: the opacity in 0..255 grows by 7 up to 255, and the step after that stops the timer.
+    // Each step reaches the window system at once (it processes pending events to do so).
     void tmrBlendTimer();
     // The key sequence; the key is never consumed.
     void FormKeyDown(int Key);

@@ -69,8 +69,14 @@ void TfrmMaterialDescription::ShowTexts(const TZebController& Controller)
 {
     const std::string texts[5] = {Controller.MaterialTitle(), Controller.MaterialSubtitle(),
         Controller.MaterialExtra(), Controller.MaterialTape(), Controller.MaterialAssetNumber()};
-    for (int row = 0; row < 5; ++row)
-        FEdits[size_t(row)]->setText(QString::fromStdString(texts[row]));
+    for (int row = 0; row < 5; ++row) {
+        QLineEdit* edit = FEdits[size_t(row)];
+        edit->setText(QString::fromStdString(texts[row]));
+        // A new text leaves the cursor at its end, and an edit shows the part around its cursor: a text
+        // wider than the edit would show only its end (one padded with blanks, nothing at all), and
+        // the user cannot scroll a disabled edit.
+        edit->setCursorPosition(0);
+    }
 }
 
 void TfrmMaterialDescription::keyPressEvent(QKeyEvent* Event)

@@ -1,6 +1,7 @@
 // The save-results dialog: layout, enable rules, the number edits' key rule, and the save itself.
 #include "app/forms/SaveResultsForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 
 #include "app/MainTexts.h"
 #include "app/Prompter.h"
@@ -104,6 +107,33 @@ QLineEdit* NumberEdit(QWidget* Parent, const char* Text, int Left, int Top)
     edit->resize(54, 22);
     PlaceInClientArea(edit, Left, Top);
     return edit;
+}
+
+// Tab enters a group of choices on its checked one, so that a Space there keeps the choice: only the
+// checked choice takes the focus by Tab (the others still by a click). Qt lets Tab in on the choice that
+// had the focus last (at first the group's first one), also one clicked beside its caption, which leaves
+// it unchecked; so the rule is applied again whenever the choice changes or the focus leaves a choice.
+void TabEntersOnTheCheckedChoice(const QList<QAbstractButton*>& Choices)
+{
+    const auto followTheChoice = [Choices] {
+        for (QAbstractButton* choice : Choices)
+            choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QAbstractButton* choice : Choices)
+        QObject::connect(choice, &QAbstractButton::toggled, choice, followTheChoice);
+    QObject::connect(
+        qApp, &QApplication::focusChanged, Choices.front(), [Choices, followTheChoice](QWidget* Old) {
+            if (Choices.contains(qobject_cast<QAbstractButton*>(Old)))
+                followTheChoice();
+        });
+    followTheChoice();
+}
+
+// Tab visits Components in this order.
+void SetTabOrder(std::initializer_list<QWidget*> Components)
+{
+    for (auto next = std::next(Components.begin()); next != Components.end(); ++next)
+        QWidget::setTabOrder(*std::prev(next), *next);
 }
 
 std::string FileNameOnly(const std::string& Path) { return std::filesystem::path(Path).filename().string(); }
@@ -248,6 +278,15 @@ void TfrmSaveResults::CreateComponents()
     ProgressBar1->setGeometry(12, 200, 594, 20);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+
+    // Tab follows the layout's reading order, top to bottom and left to right: the image choice, the box
+    // beside it (its number edit, then the failures or cautions choice below that), the check box below
+    // the two, then the buttons.
+    TabEntersOnTheCheckedChoice(rgIncludeImagesItems->buttons());
+    TabEntersOnTheCheckedChoice({rbtnFailures, rbtnCautions});
+    SetTabOrder({rgIncludeImagesItems->button(piNoImages), rgIncludeImagesItems->button(piSomeImages),
+        rgIncludeImagesItems->button(piAllImages), edtBeforeAfterFail, rbtnFailures, rbtnCautions, edtFrames,
+        chkOnlyIfFail, btnCancel, btnSaveAs});
 }
 
 void TfrmSaveResults::SetSourceCount(int Count) { FSources.resize(size_t(std::max(Count, 0))); }

@@ -1,5 +1,5 @@
-// The small information dialogs: the custom-standard memo, the material description rows and the
-// About box's fade-in and credits key sequence.
+// The small information dialogs: the custom-standard memo, the material description rows (also as the
+// main window's command shows them) and the About box's fade-in and credits key sequence.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,7 +14,7 @@
 #include "app/forms/CASValuesForm.h"
 #include "app/forms/MaterialDescriptionForm.h"
 #include "results/controller/ZebController.h"
-#include "tests/views/ViewTestSupport.h"
+#include "tests/app/MainWindowTestSupport.h"
 
 namespace {
 
@@ -25,6 +25,37 @@ struct TCustomCase {
     void (*Set)(TResultsFileHeader&);
     std::vector<std::string> Lines;
 };
+
+// Whether Edit shows its text from the first character, as the user sees it: rendered, it looks like an
+// edit that holds only Beginning (a start of its text that fits) from its left edge to where Beginning's
+// text ends.
+testing::AssertionResult ShowsFromItsFirstCharacter(QLineEdit& Edit, const QString& Beginning)
+{
+    QLineEdit reference(Edit.parentWidget());
+    reference.setGeometry(Edit.geometry());
+    reference.setReadOnly(Edit.isReadOnly());
+    reference.setEnabled(Edit.isEnabled());
+    reference.show();
+    const QImage empty = reference.grab().toImage();
+    reference.setText(Beginning);
+    const QImage expected = reference.grab().toImage();
+    const QImage shown = Edit.grab().toImage();
+    if (shown.size() != expected.size())
+        return testing::AssertionFailure() << "the edits differ in size";
+    int textEnd = 0; // the columns Beginning's text covers: up to the last one it changes
+    for (int x = 0; x < expected.width(); ++x)
+        for (int y = 0; y < expected.height(); ++y)
+            if (expected.pixel(x, y) != empty.pixel(x, y))
+                textEnd = x + 1;
+    if (textEnd == 0)
+        return testing::AssertionFailure() << "\"" << Beginning.toStdString() << "\" shows nothing";
+    for (int x = 0; x < textEnd; ++x)
+        for (int y = 0; y < expected.height(); ++y)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return testing::AssertionFailure() << "the edit does not show \"" << Beginning.toStdString()
+                                                   << "\" first (column " << x << " differs)";
+    return testing::AssertionSuccess();
+}
 
 const std::string HeaderLine = "Custom Analysis Standard values for the \"Unknown\" standard, which is based "
                                "on the Ofcom (ITU) standard:";
@@ -101,6 +132,34 @@ TEST(MaterialDescriptionTest, ShowsTheFiveTextsWholeAndReadOnly)
         EXPECT_TRUE(dialog.Edit(row)->isReadOnly());
         EXPECT_FALSE(dialog.Edit(row)->isEnabled());
     }
+}
+
+class MaterialDescriptionWindowTest : public TMainWindowTest, public testing::Test { };
+
+// The texts as a header can hold them: wider than the edit, or a short text padded to the field's
+// 128 bytes with blanks or NUL bytes (no line feed ends it).
+TEST_F(MaterialDescriptionWindowTest, EveryEditShowsItsTextFromTheFirstCharacter)
+{
+    TFixtureResultsFile set = FixtureSet(10);
+    set.Header.ID_Title = "Title starts here, and goes on for a while until it ends HERE";
+    set.Header.ID_Extra = "ABC" + std::string(125, '\0');
+    set.Header.ID_Tape = "TAPE" + std::string(124, ' ');
+    set.Header.ID_AssetNumber = "ABC" + std::string(125, ' ');
+    Window->show();
+    Prompter->FileAnswers.push_back(Write("described.vxr", set));
+    Window->OpenResults();
+    ASSERT_NE(Window->CurrentController(), nullptr);
+
+    const std::pair<int, QString> rows[] = {{0, "Title starts here,"}, {2, "ABC"}, {3, "TAPE"}, {4, "ABC"}};
+    Prompter->OnDialog = [&rows](QDialog& Dialog) {
+        auto& description = dynamic_cast<TfrmMaterialDescription&>(Dialog);
+        description.show();
+        for (const auto& [row, beginning] : rows)
+            EXPECT_TRUE(ShowsFromItsFirstCharacter(*description.Edit(row), beginning)) << "row " << row;
+        return int(QDialog::Accepted);
+    };
+    Window->MenuItem("mitmClipInformation")->trigger();
+    EXPECT_EQ(Prompter->DialogsShown, std::vector<std::string>{"Material Description"});
 }
 
 TEST(MaterialDescriptionTest, EscapeCancels)

@@ -1,4 +1,4 @@
-// The save-results dialog: its enable rules and key rule, the files a save writes for each kind of set
+// The save-results dialog: its enable rules, key rule and Tab order, the files a save writes for each kind of set
 // (read back through the reader), the one question before files are replaced or deleted, the checks
 // before writing, the report of a failed save, Escape and Cancel, and the main window's two save
 // commands: each stream saved over its own frames, refused while a stream is still being written, and
@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -100,6 +101,85 @@ TEST_F(SaveResultsDialog, EnableRulesFollowTheImageChoice)
         EXPECT_EQ(Dialog->Label2->isEnabled(), c.SomeImages) << int(c.Item);
         EXPECT_EQ(Dialog->Label3->isEnabled(), c.SomeImages) << int(c.Item);
         EXPECT_EQ(Dialog->chkOnlyIfFail->isEnabled(), c.OnlyIfFail) << int(c.Item);
+    }
+}
+
+struct TClick {
+    const char* Caption;
+    bool OnTheChoice = true; // false: beside its caption, which focuses the choice but leaves it unchecked
+};
+
+struct TTabCase {
+    const char* Name;
+    std::vector<TClick> Clicks;        // the choices the user clicked, in this order
+    std::vector<std::string> TabRound; // where Tab stops, from Save As round to it
+};
+
+// The component with the focus, by its caption (the number edit by its label).
+std::string Focused(const TfrmSaveResults& Dialog)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == Dialog.edtBeforeAfterFail)
+        return "seconds before and after";
+    if (const auto* button = qobject_cast<QAbstractButton*>(focused))
+        return button->text().toStdString();
+    return focused ? focused->metaObject()->className() : "nothing";
+}
+
+// Tab and Shift+Tab go round the components in the layout's reading order, and enter each group of
+// choices on its checked one: a Space there keeps the choice, whichever one the user checked last.
+TEST_F(SaveResultsDialog, TabFollowsTheLayoutAndEntersEachChoiceOnTheCheckedOne)
+{
+    const TTabCase cases[] = {
+        {"as the dialog opens", {},
+            {"Some Images", "seconds before and after", "cautions", "Only if material fails", "Cancel",
+                "Save As..."}},
+        {"failures chosen", {{"No Images"}, {"Some Images"}, {"failures"}},
+            {"Some Images", "seconds before and after", "failures", "Only if material fails", "Cancel",
+                "Save As..."}},
+        {"all images chosen", {{"All Images"}},
+            {"All Images", "Only if material fails", "Cancel", "Save As..."}},
+        {"no images chosen", {{"Some Images"}, {"No Images"}}, {"No Images", "Cancel", "Save As..."}},
+        {"a choice clicked beside its caption", {{"All Images", false}, {"failures", false}},
+            {"Some Images", "seconds before and after", "cautions", "Only if material fails", "Cancel",
+                "Save As..."}},
+    };
+    for (const TTabCase& c : cases) {
+        NewDialog();
+        Dialog->show();
+        Dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get(), 60000)); // a hang guard, not a deadline
+        for (const TClick& click : c.Clicks)
+            for (QRadioButton* choice : Dialog->findChildren<QRadioButton*>())
+                if (choice->text() == click.Caption) {
+                    // On the round mark, or beyond the end of the caption.
+                    const int x = click.OnTheChoice ? 6 : choice->width() - 2;
+                    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(x, choice->height() / 2));
+                }
+        const auto choices = [this] {
+            return std::pair(Dialog->rgIncludeImagesItems->checkedId(), Dialog->rbtnFailures->isChecked());
+        };
+        const auto chosen = choices();
+        for (const bool forward : {true, false}) {
+            Dialog->btnSaveAs->setFocus(Qt::OtherFocusReason);
+            std::vector<std::string> stops;
+            while (stops.size() < 20 && (stops.empty() || stops.back() != "Save As...")) {
+                QWidget* from = QApplication::focusWidget();
+                if (forward)
+                    QTest::keyClick(from, Qt::Key_Tab);
+                else
+                    QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+                stops.push_back(Focused(*Dialog));
+                if (qobject_cast<QRadioButton*>(QApplication::focusWidget())) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                    EXPECT_EQ(choices(), chosen) << c.Name << ": Space on " << stops.back();
+                }
+            }
+            std::vector<std::string> expected = c.TabRound;
+            if (!forward) // the same round backwards, from Save As to it
+                std::reverse(expected.begin(), expected.end() - 1);
+            EXPECT_EQ(stops, expected) << c.Name << (forward ? ", Tab" : ", Shift+Tab");
+        }
     }
 }
 
@@ -494,6 +574,21 @@ TEST_F(SaveResultsCommands, SaveSelectionWithoutMarksSavesTheWholeSet)
     EXPECT_EQ(Prompter->DialogsShown, std::vector<std::string>{"Save Results As..."});
     EXPECT_EQ(ReadSavedStream(Target.File("all.vxr")).Frames, 40);
     EXPECT_EQ(Window->SaveResultsInitialDir, Target.Path().string());
+}
+
+// The save-results dialog keeps a folder of its own for the run: it starts neither where the set was
+// opened nor where the screenshot dialog is, and a save moves neither of their folders.
+TEST_F(SaveResultsCommands, TheSaveDialogKeepsAFolderOfItsOwn)
+{
+    Open(Write("clip.vxr", FixtureSet(40)));
+    SaveThroughTheDialogAs("all.vxr");
+    Window->mitmSaveResultsAsClick();
+    Window->mitmSaveResultsAsClick(); // cancelled: no answer queued
+    ASSERT_EQ(Prompter->Dialogs.size(), 3u);
+    EXPECT_EQ(Prompter->Dialogs[1].InitialDir, "");
+    EXPECT_EQ(Prompter->Dialogs[2].InitialDir, Target.Path().string());
+    EXPECT_EQ(Window->dlgOpenFile.InitialDir, Folder.Path().string());
+    EXPECT_EQ(Window->dlgSaveFile.InitialDir, "");
 }
 
 TEST_F(SaveResultsCommands, SaveSelectionSavesTheMarkedSection)

@@ -103,20 +103,41 @@ TEST_F(SessionFileTest, LongFolderNameSurvivesARestart)
     EXPECT_EQ(Window->dlgOpenFile.InitialDir, folder);
 }
 
-TEST_F(SessionFileTest, BothDialogFoldersFollowTheFolderChosenLast)
+// The open dialog and the screenshot dialog each open in the folder of their own last choice, in this
+// run and the next: a set opened from one folder moves neither the screenshot dialog there nor into the
+// session file as its folder.
+TEST_F(SessionFileTest, EachFileDialogKeepsTheFolderOfItsOwnLastChoice)
 {
-    Prompter->FileAnswers.push_back(Folder.File("results/set.vxr"));
-    ASSERT_TRUE(Window->ExecuteFileDialog(Window->dlgOpenFile));
-    EXPECT_EQ(Window->dlgOpenFile.InitialDir, Folder.File("results"));
-    EXPECT_EQ(Window->dlgSaveFile.InitialDir, Folder.File("results"));
-
-    Prompter->FileAnswers.push_back(Folder.File("shots/one.png"));
-    ASSERT_TRUE(Window->ExecuteFileDialog(Window->dlgSaveFile));
-    Prompter->FileAnswers.push_back(std::nullopt); // Cancel changes nothing
-    EXPECT_FALSE(Window->ExecuteFileDialog(Window->dlgOpenFile));
+    const std::filesystem::path sets = Folder.Path() / "sets", shots = Folder.Path() / "shots";
+    std::filesystem::create_directories(sets);
+    std::filesystem::create_directories(shots);
+    FixtureSet(10).WriteTo((sets / "clip.vxr").string());
+    Prompter->FileAnswers.push_back((sets / "clip.vxr").string());
+    Window->OpenResults();
+    ASSERT_NE(Window->CurrentController(), nullptr);
     Restart();
-    EXPECT_EQ(Window->dlgOpenFile.InitialDir, Folder.File("shots"));
-    EXPECT_EQ(Window->dlgSaveFile.InitialDir, Folder.File("shots"));
+    std::optional<TSessionValues> stored = ReadSessionFile(SessionFile());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->OpenDialogInitialDir, sets.string());
+    EXPECT_NE(stored->SaveDialogInitialDir.value_or(""), sets.string());
+
+    Window->show();
+    Prompter->FileAnswers.push_back((shots / "window.png").string());
+    Window->mitmScreenshotClick();
+    ASSERT_TRUE(std::filesystem::exists(shots / "window.png"));
+    Restart();
+    stored = ReadSessionFile(SessionFile());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->OpenDialogInitialDir, sets.string());
+    EXPECT_EQ(stored->SaveDialogInitialDir, shots.string());
+
+    Window->OpenResults(); // both dialogs are cancelled: no answers queued
+    Window->mitmScreenshotClick();
+    ASSERT_EQ(Prompter->Dialogs.size(), 2u);
+    EXPECT_EQ(Prompter->Dialogs[0].Title, "View Result");
+    EXPECT_EQ(Prompter->Dialogs[0].InitialDir, sets.string());
+    EXPECT_EQ(Prompter->Dialogs[1].Title, "Save Screenshot");
+    EXPECT_EQ(Prompter->Dialogs[1].InitialDir, shots.string());
 }
 
 TEST_F(SessionFileTest, RestoredValuesAreChecked)
