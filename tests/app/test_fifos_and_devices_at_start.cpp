@@ -88,23 +88,37 @@ void InstallProgramFiles(const std::filesystem::path& program)
         source / "app" / "data" / DefaultsFileName, program / "data" / DefaultsFileName);
 }
 
-void PutStandIn(const std::filesystem::path& name, TStandInKind kind)
+// The device a link of the test points to: a node of its own for the device /dev/zero is, where this
+// process may make one, so that a fault that replaced the link's target could only harm the test's node.
+std::filesystem::path ZeroDevice(const std::filesystem::path& folder)
+{
+    const std::filesystem::path own = folder / "zero";
+    if (std::filesystem::is_character_file(own))
+        return own;
+    struct stat zero { };
+    if (stat("/dev/zero", &zero) == 0 && mknod(own.c_str(), S_IFCHR | 0666, zero.st_rdev) == 0)
+        return own;
+    return "/dev/zero";
+}
+
+void PutStandIn(const std::filesystem::path& name, TStandInKind kind, const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(name.parent_path());
     std::filesystem::remove(name);
     if (kind == TStandInKind::Fifo)
         ASSERT_EQ(mkfifo(name.c_str(), 0600), 0) << name;
     else
-        std::filesystem::create_symlink("/dev/zero", name);
+        std::filesystem::create_symlink(ZeroDevice(folder), name);
 }
 
-bool StillInPlace(const std::filesystem::path& name, TStandInKind kind)
+bool StillInPlace(const std::filesystem::path& name, TStandInKind kind, const std::filesystem::path& folder)
 {
     const std::filesystem::file_status status = std::filesystem::symlink_status(name);
     if (kind == TStandInKind::Fifo)
         return status.type() == std::filesystem::file_type::fifo;
+    const std::filesystem::path device = ZeroDevice(folder);
     return status.type() == std::filesystem::file_type::symlink &&
-        std::filesystem::read_symlink(name) == "/dev/zero" && std::filesystem::is_character_file("/dev/zero");
+        std::filesystem::read_symlink(name) == device && std::filesystem::is_character_file(device);
 }
 
 class FifosAndDevicesAtStart : public ::testing::TestWithParam<TStandInCase> {
@@ -132,7 +146,7 @@ TEST_P(FifosAndDevicesAtStart, StartAndCloseComplete)
         handedOver = test.Write("clip.vxr", FixtureSet(10));
         test.HandOver(handedOver);
         std::filesystem::create_directories(SystemConfigDirectory());
-        PutStandIn(PlaceName(test, c.Place), c.Kind);
+        PutStandIn(PlaceName(test, c.Place), c.Kind, test.Folder.Path());
         StartProgramTexts(ProgramFolder(test).string());
     });
     TfrmMain& window = *started.Window;
@@ -160,7 +174,7 @@ TEST_P(FifosAndDevicesAtStart, StartAndCloseComplete)
 
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(StillInPlace(PlaceName(started, c.Place), c.Kind));
+    EXPECT_TRUE(StillInPlace(PlaceName(started, c.Place), c.Kind, started.Folder.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FifosAndDevicesAtStart, ::testing::ValuesIn(EveryPlaceAndKind()), TRowName());

@@ -184,8 +184,9 @@ TEST(AboutTest, FadeInReachesOpaqueAfter37TicksAndStopsOnThe38th)
         dialog.tmrBlendTimer();
         EXPECT_GT(dialog.windowOpacity(), before) << tick;
         before = dialog.windowOpacity();
-        if (const auto known = Known.find(tick); known != Known.end())
+        if (const auto known = Known.find(tick); known != Known.end()) {
             EXPECT_DOUBLE_EQ(dialog.windowOpacity(), known->second) << tick;
+        }
     }
     EXPECT_TRUE(dialog.BlendTimer()->isActive());
     dialog.tmrBlendTimer();

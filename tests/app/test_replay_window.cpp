@@ -101,8 +101,9 @@ TEST_F(ReplayWindow, AStopDuringTheEndOfPassPauseEndsTheReplay)
         Stop.Stop();
         EXPECT_FALSE(Window->Replaying()) << Stop.Name;
         EXPECT_FALSE(Window->Replay().Pausing()) << Stop.Name;
-        if (Stop.LeavesTheLastFrame)
+        if (Stop.LeavesTheLastFrame) {
             EXPECT_EQ(Current().GetCurrentFrame(), 75) << Stop.Name;
+        }
         EXPECT_EQ(Caption("mitmReplay"), "Start Replay") << Stop.Name;
     }
 }

@@ -108,7 +108,7 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndTheFileKept)
     const std::string before = "[STATE]\nLastOpenDirectory=/a\n";
     WriteText(IniFileName(), before);
     TIniFile ini(IniFileName().string());
-    for (const std::string value : {"/b\n[OPEN_RESULT]\nFilename=/x.vxr"s, "/b\rc"s, "/b\0c"s})
+    for (const std::string& value : {"/b\n[OPEN_RESULT]\nFilename=/x.vxr"s, "/b\rc"s, "/b\0c"s})
         EXPECT_THROW(ini.WriteString("STATE", "LastOpenDirectory", value), EIniFileError);
     EXPECT_EQ(ReadText(IniFileName()), before);
 }
