@@ -5,10 +5,10 @@
 #include <QDomDocument>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/QtText.h"
 #include "app/SessionFileKeys.h"
@@ -89,13 +89,9 @@ void WriteSessionFile(const std::string& FileName, const TSessionValues& Values)
         element.setAttribute("value", Q(property.Value));
         root.appendChild(element);
     }
-    // QSaveFile renames its temporary file over whatever the name leads to: through a symbolic link to a
-    // device it would replace the device itself.
-    if (!MayReplaceFile(FileName))
-        throw EWriteError(StreamWriteErrorText);
-    QSaveFile file(Q(FileName));
+    // Through the same writer as the settings files: whole or not at all, never over a FIFO or a device.
     const QByteArray content = document.toByteArray(2);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!ReplaceFileWhole(FileName, std::string_view(content.constData(), size_t(content.size()))))
         throw EWriteError(StreamWriteErrorText);
 }
 

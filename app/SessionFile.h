@@ -29,9 +29,9 @@ extern TResourceString rsDefaultKeysNotLoaded;
 // limit is read or refused in a fraction of a second, without waiting on a FIFO. Properties the session
 // does not keep are skipped.
 std::optional<TSessionValues> ReadSessionFile(const std::string& FileName);
-// Replaces FileName by a file holding Values (written aside and renamed, so a failed write leaves the
-// old file); raises EWriteError "Stream write error" when it cannot be written, or when FileName exists
-// but is no regular file this process may write (MayReplaceFile), which is then left as it is.
+// Replaces FileName by a file holding Values (ReplaceFileWhole: written aside and renamed, so a failed
+// write leaves the old file); raises EWriteError "Stream write error" when it cannot be written, or when
+// FileName exists but is no regular file this process may write, which is then left as it is.
 void WriteSessionFile(const std::string& FileName, const TSessionValues& Values);
 
 // Every command of the menu loses its key; an item with sub-items passes the call on and keeps its own.

@@ -147,11 +147,6 @@ void FlushFolder(const std::filesystem::path& Folder)
 
 } // namespace
 
-bool MayReplaceFile(const std::string& FileName)
-{
-    return ExistingFile(FileName).Kind != TExistingKind::ekRefused;
-}
-
 bool ReplaceFileWhole(const std::string& FileName, std::string_view Bytes)
 {
     const std::optional<std::filesystem::path> target = FinalTarget(FileName);

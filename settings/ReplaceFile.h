@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Whether FileName may be replaced: there is no such file yet (a new one is made), or it is a regular
-// file this process can open for writing. A FIFO, a device or a folder is never replaced. Nor is a file
-// the user may read but not write, although a rename in a folder the user may write would go through.
-bool MayReplaceFile(const std::string& FileName);
-
 // Replaces FileName by a file holding Bytes; where FileName is a symbolic link, the file it points to is
-// replaced and the link stays. The new file has the old one's permission bits, and its owner and group
+// replaced and the link stays. Only a regular file this process can open for writing is replaced, or a
+// new one made where there is none: never a FIFO, a device or a folder, nor a file the user may read
+// but not write (although a rename in a folder the user may write would go through). The new file has the old one's permission bits, and its owner and group
 // as far as this process may give them away; a new file gets 0666 less the umask. False when FileName
 // may not be replaced or a step fails: FileName is then as it was, and no temporary file is left.
 bool ReplaceFileWhole(const std::string& FileName, std::string_view Bytes);

@@ -293,7 +293,7 @@ TEST_F(SessionFileTest, MissingOrDamagedDefaultsGiveTheErrorBoxAndChangeNothing)
 }
 
 // A FIFO in the session file's place, or a link to one, is neither read (the open would wait for a
-// writer for good) nor replaced: QSaveFile by itself renames its new file over whatever a link leads to.
+// writer for good) nor replaced, also not through the link.
 TEST(SessionFileOverAFifo, IsNeitherReadNorReplaced)
 {
     TTempDirectory folder;
