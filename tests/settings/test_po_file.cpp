@@ -77,7 +77,7 @@ TEST_F(PoFileTest, EntriesWhosePlaceholdersDoNotFitAreNotUsedAndNamedOnce)
     const TPoFile po = Read(PoText({{"unit.rsgood", "File %s", "ファイル %s"},
         {"unit.rsconversion", "Folder %s", "フォルダ %d"}, {"unit.rsqtstyle", "Set %s", "セット %1"},
         {"unit.rswidth", "Tab %s", "%2000000000s"}, {"unit.rsstar", "Name %s", "%*s"},
-        {"unit.rsmissing", "Stream %s", "ストリーム"}, {"unit.rsextra", "No file", "%s"}}));
+        {"unit.rsmissing", "Stream %s", "ストリーム"}, {"unit.rsextra", "No file %d", "%d %s"}}));
     const std::string reported = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(po.Translate("unit.rsgood", ""), "ファイル %s");
