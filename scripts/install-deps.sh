@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the viewer and its tests need, skipping those already present.
 # Usage: scripts/install-deps.sh [extra packages...]
+# libgettextpo-dev is for the tests only: GNU's .po reader, which they hold the program's own against.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev
           libgettextpo-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-dejavu-core fonts-liberation2

@@ -1,73 +1,86 @@
+// Which entries of a .po file may translate, and the lookup of a program text's translation among them.
 #include "settings/PoFile.h"
 
+#include "settings/RegularFile.h"
 #include "settings/TextFormat.h"
 
-#include <gettext-po.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstddef>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
-// libgettextpo reports a fatal error through a handler that must not return; it jumps back to the
-// read, so the parser is never unwound by a C++ exception. Only the GUI thread reads .po files, but
-// the jump target is per thread so that a reader on another thread could never jump into this one.
-thread_local std::jmp_buf* FatalErrorTarget = nullptr;
-
-void OnError(int severity, po_message_t, const char*, std::size_t, std::size_t, int, const char*)
+void ReportFile(const std::string& fileName, const std::string& reason)
 {
-    if (severity == PO_SEVERITY_FATAL_ERROR && FatalErrorTarget != nullptr)
-        std::longjmp(*FatalErrorTarget, 1);
+    std::fprintf(stderr, "%s: not used: %s\n", fileName.c_str(), reason.c_str());
 }
 
-void OnError2(int severity, po_message_t, const char*, std::size_t, std::size_t, int, const char*,
-    po_message_t, const char*, std::size_t, std::size_t, int, const char*)
+void ReportEntry(
+    const std::string& fileName, std::size_t line, std::string_view name, std::string_view reason)
 {
-    OnError(severity, nullptr, nullptr, 0, 0, 0, nullptr);
+    if (name.empty())
+        std::fprintf(stderr, "%s:%zu: an entry is not used: %.*s\n", fileName.c_str(), line,
+            static_cast<int>(reason.size()), reason.data());
+    else
+        std::fprintf(stderr, "%s:%zu: the translation of \"%.*s\" is not used: %.*s\n", fileName.c_str(),
+            line, static_cast<int>(name.size()), name.data(), static_cast<int>(reason.size()), reason.data());
 }
 
-const po_xerror_handler ErrorHandler{OnError, OnError2};
-
-// Kept apart from anything with a destructor: the fatal-error jump lands here.
-po_file_t ReadPoFile(const char* fileName)
-{
-    std::jmp_buf target;
-    FatalErrorTarget = &target;
-    po_file_t volatile file = nullptr;
-    if (setjmp(target) == 0)
-        file = po_file_read(fileName, &ErrorHandler);
-    FatalErrorTarget = nullptr;
-    return file;
-}
-
-std::string Found(
-    const std::unordered_map<std::string, std::string>& map, const std::string& key, bool& found)
-{
-    const auto entry = map.find(key);
-    found = entry != map.end();
-    return found ? entry->second : std::string();
-}
-
-// The entry's identifier for a message: its first reference, else its English text.
-std::string EntryName(po_message_t message)
-{
-    const po_filepos_t reference = po_message_filepos(message, 0);
-    return reference != nullptr ? po_filepos_file(reference) : po_message_msgid(message);
-}
-
-void ReportUnusedEntry(const std::string& fileName, po_message_t message)
+void ReportRepeatedEntry(
+    const std::string& fileName, std::size_t line, std::string_view name, std::size_t first)
 {
     std::fprintf(stderr,
-        "%s: the translation of \"%s\" is not used: its placeholders do not fit the English text\n",
-        fileName.c_str(), EntryName(message).c_str());
+        "%s:%zu: \"%.*s\" repeats the English text of line %zu: the first usable entry stands\n",
+        fileName.c_str(), line, static_cast<int>(name.size()), name.data(), first);
+}
+
+// Why a file cannot be used, from its header; empty when it can.
+std::string HeaderProblem(const std::optional<TPoEntry>& header)
+{
+    if (!header)
+        return "it has no header entry (msgid \"\") declaring charset=UTF-8";
+    if (header->Fault)
+        return "its header entry (line " + std::to_string(header->Fault->Line) +
+            ") cannot be read: " + header->Fault->What;
+    const std::string charset = DeclaredCharset(*header);
+    if (charset.empty())
+        return "its header declares no charset; only UTF-8 is read";
+    if (LowerCaseIdentifier(charset) != "utf-8")
+        return "its header declares the charset \"" + charset + "\"; only UTF-8 is read";
+    return "";
 }
 
 } // namespace
+
+// Entries with the same msgctxt and msgid repeat each other: the line of the first of each read so far.
+class TEntryRepeats {
+public:
+    // The line of an earlier entry with this msgctxt and msgid; nothing (and this one is noted) when there
+    // is none. english must outlive this object.
+    std::optional<std::size_t> Repeated(
+        const std::optional<std::string>& context, std::string_view english, std::size_t line)
+    {
+        return context ? Noted(FWithContext, *context + '\4' + std::string(english), line)
+                       : Noted(FWithoutContext, english, line);
+    }
+
+private:
+    template <typename TKey>
+    static std::optional<std::size_t> Noted(
+        std::unordered_map<TKey, std::size_t>& lines, TKey key, std::size_t line)
+    {
+        const auto [first, isFirst] = lines.emplace(std::move(key), line);
+        return isFirst ? std::nullopt : std::optional<std::size_t>(first->second);
+    }
+
+    std::unordered_map<std::string_view, std::size_t> FWithoutContext;
+    std::unordered_map<std::string, std::size_t> FWithContext; // msgctxt, byte 4, msgid
+};
 
 std::string LowerCaseIdentifier(std::string identifier)
 {
@@ -77,39 +90,81 @@ std::string LowerCaseIdentifier(std::string identifier)
 }
 
 TPoFile::TPoFile(const std::string& fileName)
+    : FFileName(fileName)
 {
-    po_file_t file = ReadPoFile(fileName.c_str());
-    if (file == nullptr)
+    const TFileContent content = ReadRegularFile(fileName, MaxPoFileSize);
+    if (content.Outcome == TFileReadOutcome::frMissing)
         return;
-    FLoaded = true;
-    for (const char* const* domain = po_file_domains(file); *domain != nullptr; ++domain) {
-        po_message_iterator_t messages = po_message_iterator(file, *domain);
-        while (po_message_t message = po_next_message(messages)) {
-            const std::string english = po_message_msgid(message);
-            if (english.empty() || po_message_is_obsolete(message))
-                continue;
-            std::string translation =
-                po_message_is_fuzzy(message) ? std::string() : po_message_msgstr(message);
-            if (!translation.empty() && !PlaceholdersAgree(english, translation)) {
-                ReportUnusedEntry(fileName, message);
-                translation.clear();
-            }
-            FByEnglish.emplace(english, translation);
-            for (int i = 0; po_filepos_t reference = po_message_filepos(message, i); ++i)
-                FByIdentifier.emplace(LowerCaseIdentifier(po_filepos_file(reference)), translation);
-        }
-        po_message_iterator_free(messages);
+    if (content.Outcome == TFileReadOutcome::frUnreadable) {
+        ReportFile(fileName,
+            "it is not a regular file, cannot be read or is larger than " +
+                std::to_string(MaxPoFileSize >> 20) + " MB");
+        return;
     }
-    po_file_free(file);
+    if (const std::string problem = HeaderProblem(ReadPoHeader(content.Bytes)); !problem.empty()) {
+        ReportFile(fileName, problem);
+        return;
+    }
+    FLoaded = true;
+    TEntryRepeats repeats;
+    ReadPoEntries(content.Bytes, [&](TPoEntry& entry) {
+        Use(entry, repeats);
+        return true;
+    });
+}
+
+void TPoFile::Use(TPoEntry& entry, TEntryRepeats& repeats)
+{
+    if (entry.Obsolete || (entry.English.empty() && !entry.Fault))
+        return; // never used; an empty msgid is the header's
+    const std::size_t index = FTranslations.size();
+    TTranslation& added = FTranslations.emplace_back(TTranslation{std::move(entry.English), {}, entry.Line});
+    // An entry is named by its first identifier, else by its English text.
+    const std::string_view name = entry.References.empty() ? std::string_view(added.English)
+                                                           : std::string_view(entry.References.front());
+    if (entry.Fault) {
+        ReportEntry(FFileName, entry.Fault->Line, name, entry.Fault->What);
+    } else {
+        if (const auto first = repeats.Repeated(entry.Context, added.English, entry.Line))
+            ReportRepeatedEntry(FFileName, entry.Line, name, *first);
+        if (!entry.Fuzzy)
+            added.Text = std::move(entry.Translations.front());
+        if (!added.Text.empty() && !PlaceholdersAgree(added.English, added.Text)) {
+            ReportEntry(FFileName, entry.Line, name, "its placeholders do not fit the English text");
+            added.Text.clear();
+        }
+    }
+
+    // The first entry of a key stands, unless it translates nothing and this one does.
+    const auto keep = [&](auto& map, auto key) {
+        const auto [kept, inserted] = map.emplace(std::move(key), index);
+        if (!inserted && FTranslations[kept->second].Text.empty() && !added.Text.empty())
+            kept->second = index;
+    };
+    if (!added.English.empty())
+        keep(FByEnglish, std::string_view(added.English));
+    for (std::string& reference : entry.References)
+        keep(FByIdentifier, LowerCaseIdentifier(std::move(reference)));
 }
 
 std::string TPoFile::Translate(std::string_view identifier, std::string_view english) const
 {
-    bool found = false;
-    std::string translation = Found(FByIdentifier, LowerCaseIdentifier(std::string(identifier)), found);
-    if (!found)
-        translation = Found(FByEnglish, std::string(english), found);
-    return translation;
+    const std::string key = LowerCaseIdentifier(std::string(identifier));
+    if (const auto found = FByIdentifier.find(key); found != FByIdentifier.end()) {
+        // An entry found by identifier may have been written for another English text than the
+        // program's: its translation must fit the program's text.
+        const TTranslation& translation = FTranslations[found->second];
+        if (translation.Text.empty() || translation.English == english ||
+            PlaceholdersAgree(english, translation.Text))
+            return translation.Text;
+        const std::lock_guard lock(FReportedLock);
+        if (FReported.insert(key).second)
+            ReportEntry(FFileName, translation.Line, identifier,
+                "its placeholders do not fit the program's English text \"" + std::string(english) + "\"");
+        return {};
+    }
+    const auto found = FByEnglish.find(english);
+    return found != FByEnglish.end() ? FTranslations[found->second].Text : std::string();
 }
 
 std::shared_ptr<const TPoFile> SharedPoFile(const std::string& fileName)

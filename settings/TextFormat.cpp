@@ -380,18 +380,25 @@ private:
     }
 };
 
+// The kind of argument a "*" width or precision takes: an integer, kept apart from integers that are shown,
+// so that a translation can neither drop a width nor turn a shown integer into one.
+constexpr char WidthArgument = 'w';
+
 // The arguments a format takes, as formatting would take them, and whether a translation may use it.
 struct TFormatSignature {
     bool WellFormed = true;
-    // No "*", no width or precision above MaxTranslatedWidth, no argument taken as two kinds.
+    // No width or precision written above MaxTranslatedWidth, no index taken from the arguments, no
+    // argument taken as two kinds.
     bool Bounded = true;
-    std::map<std::size_t, char> ArgumentKinds; // argument index -> ArgumentKind
-};
+    std::map<std::size_t, char> ArgumentKinds; // argument index -> ArgumentKind or WidthArgument
 
-bool WithinTranslatedWidth(const TCount& count)
-{
-    return count.Kind != TCount::Star && count.Value <= MaxTranslatedWidth;
-}
+    void Take(std::size_t argument, char kind)
+    {
+        const auto [taken, inserted] = ArgumentKinds.emplace(argument, kind);
+        if (!inserted && taken->second != kind)
+            Bounded = false;
+    }
+};
 
 TFormatSignature Signature(std::string_view format)
 {
@@ -399,30 +406,39 @@ TFormatSignature Signature(std::string_view format)
     TPlaceholderReader reader(format);
     std::string literal;
     std::size_t nextArg = 0;
+    // A width or precision: "*" takes the next argument, a number must stay within what a translation
+    // may ask for.
+    const auto takeCount = [&](const TCount& count) {
+        if (count.Kind == TCount::Star)
+            signature.Take(nextArg++, WidthArgument);
+        else if (count.Value > MaxTranslatedWidth)
+            signature.Bounded = false;
+    };
     try {
         while (reader.NextPlaceholder(literal)) {
             const TPlaceholder placeholder = reader.Read();
             if (placeholder.Percent)
                 continue;
-            if (!WithinTranslatedWidth(placeholder.Index) || !WithinTranslatedWidth(placeholder.Width) ||
-                !WithinTranslatedWidth(placeholder.Precision))
-                signature.Bounded = false;
             const char kind = ArgumentKind(placeholder.Type);
             if (kind == 0) {
                 signature.WellFormed = false;
                 break;
             }
-            if (placeholder.Indexed)
+            if (placeholder.Indexed) {
+                // An index taken from the arguments leaves the rest of the format unknown.
+                if (placeholder.Index.Kind == TCount::Star) {
+                    signature.Bounded = false;
+                    break;
+                }
                 nextArg = static_cast<std::size_t>(placeholder.Index.Value);
-            const auto [taken, inserted] = signature.ArgumentKinds.emplace(nextArg++, kind);
-            if (!inserted && taken->second != kind)
-                signature.Bounded = false;
+            }
+            takeCount(placeholder.Width);
+            takeCount(placeholder.Precision);
+            signature.Take(nextArg++, kind);
         }
     } catch (const EConvertError&) {
         signature.WellFormed = false;
     }
-    if (!signature.WellFormed)
-        signature.ArgumentKinds.clear();
     return signature;
 }
 
@@ -457,7 +473,8 @@ std::string FormatText(const TResourceString& text, std::initializer_list<TForma
 bool PlaceholdersAgree(std::string_view english, std::string_view translation)
 {
     const TFormatSignature expected = Signature(english);
+    if (!expected.WellFormed || expected.ArgumentKinds.empty())
+        return true; // only ever shown: any text fits
     const TFormatSignature given = Signature(translation);
-    return given.Bounded && given.WellFormed == expected.WellFormed &&
-        given.ArgumentKinds == expected.ArgumentKinds;
+    return given.WellFormed && given.Bounded && given.ArgumentKinds == expected.ArgumentKinds;
 }

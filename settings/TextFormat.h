@@ -66,17 +66,23 @@ private:
 std::string FormatText(std::string_view format, std::span<const TFormatArg> args);
 std::string FormatText(std::string_view format, std::initializer_list<TFormatArg> args);
 
-// Formats a registered text in the language in use. A translation that does not fit the arguments
-// (a translator's slip that the check below could not see, such as an entry written for an older
-// English text) gives the English text formatted instead: a translation never stops the program.
+// Formats a registered text in the language in use. A translation that does not fit the arguments gives
+// the English text formatted instead: the check below keeps such translations out when a .po file is
+// read and applied, and this keeps a translation from ever stopping the program should one slip through.
 std::string FormatText(const TResourceString& text, std::span<const TFormatArg> args);
 std::string FormatText(const TResourceString& text, std::initializer_list<TFormatArg> args);
 
 // Widths and precisions a translation may give: enough for any layout, too little to exhaust memory.
 constexpr int MaxTranslatedWidth = 1000;
 
-// Whether translation may stand in for english wherever english is formatted: the same arguments (by
-// position, or by index) of the same kinds (integer, floating point, text), and in the translation no
-// "*" and no width or precision above MaxTranslatedWidth. Two texts that are not well-formed formats
-// (Qt's "%1" texts, a literal "50% off") agree, as neither is ever formatted.
+// Whether translation may stand in for english, following how the program uses the text. The program
+// formats a registered text exactly when its English text takes arguments (every FormatText call passes
+// such a text, and every such text is passed to one); any other text is only shown.
+//  - An English text that takes no argument (no placeholder but "%%", or no well-formed format at all:
+//    a caption such as "Ratio (%)", a Qt text with "%1") is only shown: any translation fits it.
+//  - An English text that takes arguments is formatted: its translation must be a well-formed format
+//    that takes the same arguments (by position, or by index) of the same kinds (integer, floating
+//    point, text), with no width or precision written above MaxTranslatedWidth. An argument that a "*"
+//    takes as a width or precision is a kind of its own: a translation takes it so exactly where the
+//    English text does, so that it neither drops a width nor turns a shown integer into one.
 bool PlaceholdersAgree(std::string_view english, std::string_view translation);

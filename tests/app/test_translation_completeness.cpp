@@ -6,8 +6,7 @@
 #include "settings/ResourceStrings.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/support/FileText.h"
-
-#include <gettext-po.h>
+#include "tests/support/GettextPoFile.h"
 
 #include <QApplication>
 
@@ -29,50 +28,6 @@ namespace {
 
 const std::string JapaneseFile = std::string(KZEB_SOURCE_DIR) + "/languages/KzebViewer.jp.po";
 const std::string JapaneseToolkitFile = std::string(KZEB_SOURCE_DIR) + "/languages/lclstrconsts.jp.po";
-
-struct TPoEntry {
-    std::string English;
-    std::string Translation;
-    bool Fuzzy = false;
-    std::vector<std::string> References;
-};
-
-std::vector<std::string> PoErrors;
-
-void RecordError(
-    int, po_message_t, const char* fileName, std::size_t line, std::size_t, int, const char* text)
-{
-    PoErrors.push_back(std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ": " + text);
-}
-
-void RecordError2(int severity, po_message_t, const char* fileName, std::size_t line, std::size_t column,
-    int multiline, const char* text, po_message_t, const char*, std::size_t, std::size_t, int, const char*)
-{
-    RecordError(severity, nullptr, fileName, line, column, multiline, text);
-}
-
-// Every entry of a .po file except the header and obsolete ones, with its "#:" references in lower
-// case (as the program compares identifiers).
-std::vector<TPoEntry> ReadEntries(const std::string& fileName)
-{
-    static const po_xerror_handler handler{RecordError, RecordError2};
-    std::vector<TPoEntry> entries;
-    po_file_t file = po_file_read(fileName.c_str(), &handler);
-    if (file == nullptr)
-        return entries;
-    po_message_iterator_t messages = po_message_iterator(file, nullptr);
-    while (po_message_t message = po_next_message(messages)) {
-        if (*po_message_msgid(message) == '\0' || po_message_is_obsolete(message))
-            continue;
-        TPoEntry& entry = entries.emplace_back(TPoEntry{
-            po_message_msgid(message), po_message_msgstr(message), po_message_is_fuzzy(message) != 0, {}});
-        for (int i = 0; po_filepos_t reference = po_message_filepos(message, i); ++i)
-            entry.References.push_back(LowerCaseIdentifier(po_filepos_file(reference)));
-    }
-    po_message_iterator_free(messages);
-    po_file_free(file);
-    return entries;
-}
 
 // The placeholders of a text, sorted (a translation may reorder them): Format's (%s, %d, %.2f, %0:s, %%)
 // in our texts, Qt's (%1) in the toolkit's.
@@ -104,7 +59,7 @@ std::size_t Accelerators(const std::string& text)
 }
 
 // Why an entry cannot stand for its English text; empty when it can.
-std::string EntryProblem(const TPoEntry& entry, const std::string& english)
+std::string EntryProblem(const TGettextEntry& entry, const std::string& english)
 {
     if (entry.English != english)
         return "the entry's msgid is \"" + entry.English + "\"";
@@ -119,22 +74,31 @@ std::string EntryProblem(const TPoEntry& entry, const std::string& english)
 
 class TranslationCompleteness : public TMainWindowTest, public ::testing::Test {
 protected:
-    static std::vector<TPoEntry> Read(const std::string& fileName)
+    // Every entry of a .po file except the header and obsolete ones, with its "#:" references in lower
+    // case (as the program compares identifiers), as GNU's own reader reads them.
+    static std::vector<TGettextEntry> Read(const std::string& fileName)
     {
-        PoErrors.clear();
-        std::vector<TPoEntry> entries = ReadEntries(fileName);
-        EXPECT_TRUE(PoErrors.empty()) << ::testing::PrintToString(PoErrors);
+        TGettextFile file = ReadWithGettext(fileName);
+        EXPECT_TRUE(file.Errors.empty()) << ::testing::PrintToString(file.Errors);
+        std::vector<TGettextEntry> entries;
+        for (TGettextEntry& entry : file.Entries) {
+            if (entry.English.empty() || entry.Obsolete)
+                continue;
+            for (std::string& reference : entry.References)
+                reference = LowerCaseIdentifier(std::move(reference));
+            entries.push_back(std::move(entry));
+        }
         EXPECT_FALSE(entries.empty()) << fileName;
         return entries;
     }
 
-    const std::vector<TPoEntry> Entries = Read(JapaneseFile);
+    const std::vector<TGettextEntry> Entries = Read(JapaneseFile);
 };
 
 TEST_F(TranslationCompleteness, EveryRegisteredTextHasAFinishedJapaneseEntry)
 {
-    std::map<std::string, const TPoEntry*> byIdentifier;
-    for (const TPoEntry& entry : Entries)
+    std::map<std::string, const TGettextEntry*> byIdentifier;
+    for (const TGettextEntry& entry : Entries)
         for (const std::string& identifier : entry.References)
             byIdentifier.emplace(identifier, &entry);
     ASSERT_FALSE(RegisteredResourceStrings().empty());
@@ -155,7 +119,7 @@ TEST_F(TranslationCompleteness, EveryEntryNamesARegisteredText)
     for (const TResourceString* text : RegisteredResourceStrings())
         registered.insert(text->Identifier());
     std::string stale;
-    for (const TPoEntry& entry : Entries)
+    for (const TGettextEntry& entry : Entries)
         for (const std::string& identifier : entry.References)
             if (!registered.contains(identifier))
                 stale += "\n  " + identifier + " \"" + entry.English + "\"";
@@ -166,7 +130,7 @@ TEST_F(TranslationCompleteness, EveryEntryNamesARegisteredText)
 TEST_F(TranslationCompleteness, EveryEntryOfTheToolkitFileIsFinished)
 {
     std::string problems;
-    for (const TPoEntry& entry : Read(JapaneseToolkitFile))
+    for (const TGettextEntry& entry : Read(JapaneseToolkitFile))
         if (const std::string problem = EntryProblem(entry, entry.English); !problem.empty())
             problems += "\n  \"" + entry.English + "\": " + problem;
     EXPECT_TRUE(problems.empty()) << JapaneseToolkitFile << ":" << problems;
@@ -188,7 +152,7 @@ TEST_F(TranslationCompleteness, TheToolkitFileHoldsOnlyQtsOwnTexts)
         LibraryHolding(&QGuiApplication::staticMetaObject) + LibraryHolding(&QApplication::staticMetaObject);
     ASSERT_GT(qt.size(), 1000000u);
     std::string foreign;
-    for (const TPoEntry& entry : Read(JapaneseToolkitFile))
+    for (const TGettextEntry& entry : Read(JapaneseToolkitFile))
         if (qt.find(entry.English + '\0') == std::string::npos)
             foreign += "\n  \"" + entry.English + "\"";
     EXPECT_TRUE(foreign.empty()) << JapaneseToolkitFile << " holds texts that are not Qt's:" << foreign;

@@ -52,13 +52,19 @@ protected:
         return FRoot / "program" / "languages" / name;
     }
 
-    // A .po file whose entries are (identifier, English, translation) triples.
+    // A .po file whose entries are (identifier, English, translation) triples, after a two-line header.
     static std::string PoText(std::initializer_list<std::array<const char*, 3>> entries)
     {
         std::string text = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
         for (const auto& [identifier, english, translation] : entries)
-            text += std::string("\n#: ") + identifier + "\nmsgid \"" + english + "\"\nmsgstr \"" +
-                translation + "\"\n";
+            text += PoEntry(identifier, english, translation);
         return text;
+    }
+
+    // One entry of a .po file, after an empty line.
+    static std::string PoEntry(const char* identifier, const char* english, const char* translation)
+    {
+        return std::string("\n#: ") + identifier + "\nmsgid \"" + english + "\"\nmsgstr \"" + translation +
+            "\"\n";
     }
 };

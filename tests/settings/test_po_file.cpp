@@ -1,9 +1,16 @@
+// Which entries of a .po file translate, how a program text finds its translation, and what is named on
+// standard error.
 #include "settings/PoFile.h"
 #include "settings/TextFormat.h"
 
 #include "SettingsTestEnvironment.h"
+#include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
 
 namespace {
 
@@ -32,11 +39,22 @@ TEST_F(PoFileTest, ReadsMultiLineAndEscapedStrings)
 
 TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
 {
-    const TPoFile po = Read(PoText({{"unit.rsa", "Alpha", "A-translated"}, {"unit.rsb", "Beta", ""},
-                                {"Form.Caption", "Gamma", "G-translated"}}) +
-        "\n#, fuzzy\n#: unit.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"F-translated\"\n"
-        "\n#: unit.rsmany other.rsmany\nmsgid \"Many\"\nmsgstr \"M-translated\"\n"
-        "\n#~ msgid \"Old\"\n#~ msgstr \"O-translated\"\n");
+    testing::internal::CaptureStderr(); // the repeated msgids are named; what is named is tested below
+    const TPoFile po =
+        Read(PoText({{"unit.rsa", "Alpha", "A-translated"}, {"unit.rsb", "Beta", ""},
+                 {"Form.Caption", "Gamma", "G-translated"}, {"unit.rsunfit", "Folder %s", "フォルダ %d"},
+                 {"unit.rstwice", "Twice", "T1"}, {"unit.rstwice", "Twice", "T2"}}) +
+            "\n#, fuzzy\n#: unit.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"F-translated\"\n"
+            "\n#: unit.rsmany other.rsmany\nmsgid \"Many\"\nmsgstr \"M-translated\"\n"
+            "\n#~ msgid \"Old\"\n#~ msgstr \"O-translated\"\n"
+            // a fuzzy entry, then a finished one for the same text
+            "\n#, fuzzy\n#: unit.rstitle\nmsgid \"Viewer\"\nmsgstr \"FUZZY Viewer\"\n"
+            "\n#: unit.rstitle\nmsgid \"Viewer\"\nmsgstr \"V-translated\"\n"
+            "\n#, fuzzy\n#: unit.rsfuzzyplural\nmsgid \"File\"\nmsgid_plural \"Files\"\n"
+            "msgstr[0] \"File-0\"\nmsgstr[1] \"File-1\"\n"
+            "\n#: unit.rsplural\nmsgid \"Set\"\nmsgid_plural \"Sets\"\nmsgstr[0] \"Set-0\"\nmsgstr[1] "
+            "\"Set-1\"\n");
+    testing::internal::GetCapturedStderr();
     struct {
         const char* identifier;
         const char* english;
@@ -46,13 +64,16 @@ TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
         {"UNIT.RSA", "ignored", "A-translated"}, // identifiers compare in lower case
         {"unit.none", "Alpha", "A-translated"},  // no identifier: by English text
         {"unit.rsb", "Alpha", ""}, // found by identifier, empty translation: no fallback to English
-        {"unit.none", "Beta", ""},
-        {"form.caption", "x", "G-translated"},
-        {"unit.rsfuzzy", "Fuzzy", ""},
-        {"other.rsmany", "x", "M-translated"},
-        {"unit.old", "Old", ""},
-        {"unit.none", "", ""},
+        {"unit.none", "Beta", ""}, {"form.caption", "x", "G-translated"}, {"unit.rsfuzzy", "Fuzzy", ""},
+        {"other.rsmany", "x", "M-translated"}, {"unit.old", "Old", ""}, {"unit.none", "", ""},
         {"unit.none", "Unknown", ""},
+        // placeholders that do not fit: unused by identifier and by English text alike (the forms' way)
+        {"unit.rsunfit", "Folder %s", ""}, {"unit.none", "Folder %s", ""},
+        // a fuzzy entry is never used, whatever follows it; of two finished ones the first stands
+        {"unit.rstitle", "Viewer", "V-translated"}, {"unit.none", "Viewer", "V-translated"},
+        {"unit.rstwice", "Twice", "T1"}, {"unit.none", "Twice", "T1"}, {"unit.rsfuzzyplural", "File", ""},
+        {"unit.none", "File", ""},
+        {"unit.rsplural", "Set", "Set-0"}, // a plural entry translates by its first form
     };
     for (const auto& c : cases)
         EXPECT_EQ(po.Translate(c.identifier, c.english), c.expected) << c.identifier << " / " << c.english;
@@ -60,36 +81,263 @@ TEST_F(PoFileTest, FindsByIdentifierFirstThenByEnglish)
 
 TEST_F(PoFileTest, BrokenFilesAreReadAsFarAsTheyCanBeAndMissingOnesGiveNoEntries)
 {
-    const TPoFile broken = Read("msgid \"unterminated\nmsgstr 12\n#: a.b\nmsgid \"A\"\nmsgstr \"B\"\n");
+    testing::internal::CaptureStderr();
+    const TPoFile broken =
+        Read(PoText({}) + "msgid \"unterminated\nmsgstr 12\n#: a.b\nmsgid \"A\"\nmsgstr \"B\"\n");
     EXPECT_EQ(broken.Translate("a.b", "A"), "B");
-    const TPoFile garbage = Read("\xff\xfe garbage [[[\n\0\1\2");
+    const char garbageBytes[] = "\xff\xfe garbage [[[\n\0\1\2";
+    const TPoFile garbage = Read(std::string(garbageBytes, sizeof garbageBytes - 1));
     EXPECT_EQ(garbage.Translate("a.b", "A"), "");
+    EXPECT_FALSE(garbage.Loaded());
+    testing::internal::GetCapturedStderr();
     const TPoFile missing((FRoot / "missing.po").string());
     EXPECT_FALSE(missing.Loaded());
     EXPECT_EQ(missing.Translate("a.b", "A"), "");
 }
 
-// A translator's slip, or a file added by someone else: an entry whose placeholders do not fit its
-// English text translates nothing, and is named once where whoever installed the file can see it.
-TEST_F(PoFileTest, EntriesWhosePlaceholdersDoNotFitAreNotUsedAndNamedOnce)
+// A translator's slip, or a file added by someone else: a translation that does not fit how its text is
+// used translates nothing, and is named once where whoever installed the file can see it.
+TEST_F(PoFileTest, TranslationsMustFitHowTheirTextIsUsed)
 {
+    const struct {
+        const char* identifier;
+        const char* english;
+        const char* translation;
+        bool used;
+    } cases[] = {
+        {"unit.rsgood", "File %s", "ファイル %s", true},
+        {"unit.rsconversion", "Folder %s", "フォルダ %d", false},
+        {"unit.rsqtstyle", "Set %s", "セット %1", false},
+        {"unit.rswidth", "Tab %s", "%2000000000s", false},
+        {"unit.rsstar", "Name %s", "%*s", false},
+        {"unit.rsstarwidth", "[%*d]", "[%d]", false}, // a "*" takes an argument too
+        {"unit.rsstarkept", "Pages [%*d]", "[%*d] ページ", true},
+        {"unit.rsmissing", "Stream %s", "ストリーム", false},
+        {"unit.rsextra", "Files: %d", "%d %d", false},
+        {"unit.rspercent", "%d%% done", "%d% 完了", false}, // in a formatted text "%" is written "%%"
+        // texts that are only shown, never formatted: any characters
+        {"unit.rsratio", "Ratio (%)", "割合 (%)", true},
+        {"unit.rszoom", "Zoom 100%", "ズーム 100% 表示", true},
+        {"unit.rsnofile", "No file", "%s", true},
+    };
+    std::string text = PoText({});
+    for (const auto& c : cases)
+        text += PoEntry(c.identifier, c.english, c.translation);
     testing::internal::CaptureStderr();
-    const TPoFile po = Read(PoText({{"unit.rsgood", "File %s", "ファイル %s"},
-        {"unit.rsconversion", "Folder %s", "フォルダ %d"}, {"unit.rsqtstyle", "Set %s", "セット %1"},
-        {"unit.rswidth", "Tab %s", "%2000000000s"}, {"unit.rsstar", "Name %s", "%*s"},
-        {"unit.rsmissing", "Stream %s", "ストリーム"}, {"unit.rsextra", "No file", "%s"}}));
+    const TPoFile po = Read(text);
     const std::string reported = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(po.Translate("unit.rsgood", ""), "ファイル %s");
-    for (const char* identifier : {"unit.rsconversion", "unit.rsqtstyle", "unit.rswidth", "unit.rsstar",
-             "unit.rsmissing", "unit.rsextra"}) {
-        EXPECT_EQ(po.Translate(identifier, ""), "") << identifier;
-        const std::string named = std::string("\"") + identifier + "\"";
+    for (const auto& c : cases) {
+        EXPECT_EQ(po.Translate(c.identifier, c.english), c.used ? c.translation : "") << c.identifier;
+        const std::string named = std::string("\"") + c.identifier + "\"";
         const auto first = reported.find(named);
-        EXPECT_NE(first, std::string::npos) << identifier << " not named in:\n" << reported;
-        EXPECT_EQ(reported.find(named, first + 1), std::string::npos) << identifier << " named twice";
+        EXPECT_EQ(first != std::string::npos, !c.used) << c.identifier << " in:\n" << reported;
+        if (first != std::string::npos) {
+            EXPECT_EQ(reported.find(named, first + 1), std::string::npos) << c.identifier << " named twice";
+        }
     }
-    EXPECT_EQ(reported.find("unit.rsgood"), std::string::npos);
+}
+
+// An entry found by identifier may have been written for an older English text: a translation is held
+// to the program's own English text where it is applied, not only to the entry's msgid.
+TEST_F(PoFileTest, ATranslationMustFitTheProgramsEnglishTextWhereItIsApplied)
+{
+    const TPoFile po = Read(PoText({{"unit.rscount", "Frames: %d", "フレーム数: %d"}}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(po.Translate("unit.rscount", "Frames: %d"), "フレーム数: %d");
+    EXPECT_EQ(po.Translate("unit.rscount", "Frame count: %d"), "フレーム数: %d"); // reworded, same arguments
+    EXPECT_EQ(po.Translate("unit.rscount", "Frames: %s"), "");
+    EXPECT_EQ(po.Translate("UNIT.RSCOUNT", "Frames: %s"), "");
+    EXPECT_EQ(po.Translate("unit.rscount", "Frames: %d of %d"), "");
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported,
+        (FRoot / "test.po").string() +
+            ":5: the translation of \"unit.rscount\" is not used: its placeholders do not fit the program's "
+            "English text \"Frames: %s\"\n");
+}
+
+// Of entries with the same msgid (and msgctxt) the first usable one stands, and each later one is named.
+TEST_F(PoFileTest, RepeatedEntriesAreNamedAndTheFirstUsableOneStands)
+{
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(PoText({}) +
+        "\n#, fuzzy\nmsgid \"Viewer\"\nmsgstr \"FUZZY Viewer\"\n" // msgid at line 5
+        "\n#: unit.rstitle\nmsgid \"Viewer\"\nmsgstr \"V1\"\n"    // line 9
+        "\nmsgid \"Viewer\"\nmsgstr \"V2\"\n"                     // line 12
+        "\nmsgctxt \"menu\"\nmsgid \"Viewer\"\nmsgstr \"V3\"\n"); // another context: no repeat
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(po.Translate("unit.rstitle", "Viewer"), "V1");
+    EXPECT_EQ(po.Translate("unit.none", "Viewer"), "V1");
+    const std::string file = (FRoot / "test.po").string();
+    EXPECT_EQ(reported,
+        file + ":9: \"unit.rstitle\" repeats the English text of line 5: the first usable entry stands\n" +
+            file + ":12: \"Viewer\" repeats the English text of line 5: the first usable entry stands\n");
+}
+
+// One entry, as msgfmt reads it: used, or refused (the English text stands) and named with its line.
+struct TEntryCase {
+    const char* What;
+    std::string Entry;       // written after the header, from line 4 on
+    const char* Translation; // what "unit.rstest" translates "Test" to
+    int Line = 0;            // where the refusal is named; 0: nothing is named
+    const char* Reason = "";
+};
+
+void PrintTo(const TEntryCase& c, std::ostream* out) { *out << c.What; }
+
+// The entry of "unit.rstest" with its msgid "Test" on line 5 and then the given lines.
+std::string TestEntry(const char* lines) { return std::string("#: unit.rstest\nmsgid \"Test\"\n") + lines; }
+
+class PoEntryTable : public PoFileTest, public ::testing::WithParamInterface<TEntryCase> { };
+
+TEST_P(PoEntryTable, UsedOrRefusedAsMsgfmtWouldAndNamedWithItsLine)
+{
+    const TEntryCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(PoText({}) + "\n" + c.Entry + "\n" + PoEntry("unit.rsnext", "Next", "N"));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(po.Translate("unit.rstest", "Test"), c.Translation);
+    EXPECT_EQ(po.Translate("unit.rsnext", "Next"), "N"); // reading goes on after the entry
+    const std::string expected = c.Line == 0 ? ""
+                                             : (FRoot / "test.po").string() + ":" + std::to_string(c.Line) +
+            ": the translation of \"unit.rstest\" is not used: " + c.Reason + "\n";
+    EXPECT_EQ(reported, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PoEntryTable,
+    ::testing::Values(
+        // what msgfmt accepts
+        TEntryCase{"C escapes", TestEntry(R"(msgstr "\a\b\f\n\r\t\v\\\"")"), "\a\b\f\n\r\t\v\\\""},
+        TEntryCase{"escapes of one byte", TestEntry(R"(msgstr "\101\x42\x043\1014\343\201\202\xe3\x81\x84")"),
+            "ABCA4あい"},
+        TEntryCase{"backslash newline continues", TestEntry("msgstr \"a\\\nb\""), "ab"},
+        TEntryCase{"tab in a string", TestEntry("msgstr \"a\tb\""), "a\tb"},
+        TEntryCase{"CR LF, keywords alone",
+            "#: unit.rstest\r\nmsgid\r\n\"Test\"\r\nmsgstr\r\n\"cr\" \"lf\"\r\n", "crlf"},
+        TEntryCase{"flags, previous, context",
+            "#, c-format, no-wrap\n#| msgid \"Old\"\n#: unit.rstest\nmsgctxt \"menu\"\nmsgid "
+            "\"Test\"\nmsgstr \"t\"",
+            "t"},
+        // escapes msgfmt refuses, or that give more than a byte, or a byte no text may hold
+        TEntryCase{"escape q", TestEntry(R"(msgstr "a\qb")"), "", 6, "invalid escape sequence \\q"},
+        TEntryCase{"escape x alone", TestEntry(R"(msgstr "a\xg")"), "", 6, "invalid escape sequence \\x"},
+        TEntryCase{"escape 777", TestEntry(R"(msgstr "a\777")"), "", 6, "invalid escape sequence \\777"},
+        TEntryCase{"escape x100", TestEntry(R"(msgstr "a\x100")"), "", 6, "invalid escape sequence \\x100"},
+        TEntryCase{"escape u", TestEntry(R"(msgstr "a\u12")"), "", 6, "invalid escape sequence \\u"},
+        TEntryCase{"escape U", TestEntry(R"(msgstr "\U0001F600")"), "", 6, "invalid escape sequence \\U"},
+        TEntryCase{"escape quote", TestEntry(R"(msgstr "it\'s")"), "", 6, "invalid escape sequence \\'"},
+        TEntryCase{"escape e", TestEntry(R"(msgstr "\e[1m")"), "", 6, "invalid escape sequence \\e"},
+        TEntryCase{"backslash CR LF", TestEntry("msgstr \"a\\\r\nb\""), "", 6, "invalid escape sequence"},
+        TEntryCase{"zero byte", TestEntry(R"(msgstr "a\0b")"), "", 6, "zero byte in a text"},
+        TEntryCase{"byte 4", TestEntry(R"(msgstr "a\004b")"), "", 6, "context separator (byte 4) in a text"},
+        // invalid UTF-8, written or escaped
+        TEntryCase{"escaped xff", TestEntry(R"(msgstr "a\xff")"), "", 6, "invalid UTF-8"},
+        TEntryCase{"byte ff", TestEntry("msgstr \"a\xff\""), "", 6, "invalid UTF-8"},
+        TEntryCase{"overlong", TestEntry("msgstr \"a\xc0\x80\""), "", 6, "invalid UTF-8"},
+        TEntryCase{"surrogate", TestEntry("msgstr \"a\xed\xa0\x80\""), "", 6, "invalid UTF-8"},
+        TEntryCase{"above 10FFFF", TestEntry("msgstr \"a\xf4\x90\x80\x80\""), "", 6, "invalid UTF-8"},
+        TEntryCase{"cut sequence", TestEntry("msgstr \"a\xe3\x81\""), "", 6, "invalid UTF-8"},
+        TEntryCase{
+            "in the msgid", "#: unit.rstest\nmsgid \"Test\"\n\"\xff\"\nmsgstr \"t\"", "", 6, "invalid UTF-8"},
+        // syntax errors
+        TEntryCase{"unterminated", TestEntry("msgstr \"open\n"), "", 6, "unterminated string"},
+        TEntryCase{"no msgstr", TestEntry(""), "", 5, "missing msgstr"},
+        TEntryCase{"two msgstr", TestEntry("msgstr \"t\"\nmsgstr \"u\""), "", 7, "syntax error"},
+        TEntryCase{"words after", TestEntry("msgstr \"t\" x"), "", 6, "syntax error"},
+        TEntryCase{"msgstr without string", TestEntry("msgstr\n"), "", 6, "syntax error"},
+        TEntryCase{"plural form without plural", TestEntry("msgstr[0] \"t\""), "", 5, "missing msgstr"},
+        TEntryCase{"plural without forms", TestEntry("msgid_plural \"Tests\"\nmsgstr \"t\""), "", 5,
+            "missing msgstr[0]"},
+        TEntryCase{"plural form 1 first", TestEntry("msgid_plural \"Tests\"\nmsgstr[1] \"t\""), "", 7,
+            "plural form has wrong index"},
+        TEntryCase{"half obsolete", TestEntry("#~ msgstr \"t\""), "", 6, "inconsistent use of #~"},
+        // entries that translate nothing and are no fault
+        TEntryCase{"fuzzy", "#, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
+        TEntryCase{"fuzzy among flags", "#,c-format,fuzzy\n" + TestEntry("msgstr \"t\""), ""},
+        TEntryCase{"fuzzy plural", "#, fuzzy\n" + TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\""), ""},
+        TEntryCase{"obsolete", "#: unit.rstest\n#~ msgid \"Test\"\n#~ msgstr \"t\"", ""},
+        TEntryCase{"empty", TestEntry("msgstr \"\""), ""}),
+    TRowName());
+
+// A whole file, used or not by what its header declares.
+struct TFileCase {
+    const char* What;
+    std::string Text;   // followed by an entry translating "Alpha"
+    const char* Reason; // why it is not used; nullptr: it is
+};
+
+void PrintTo(const TFileCase& c, std::ostream* out) { *out << c.What; }
+
+std::string Header(const char* contentType)
+{
+    return std::string("msgid \"\"\nmsgstr \"") + contentType + "\"\n";
+}
+
+std::string Utf16Le(const std::string& ascii)
+{
+    std::string text = "\xff\xfe";
+    for (const char c : ascii)
+        text += std::string{c, '\0'};
+    return text;
+}
+
+class PoFileTable : public PoFileTest, public ::testing::WithParamInterface<TFileCase> { };
+
+TEST_P(PoFileTable, OnlyAFileDeclaringUtf8IsUsed)
+{
+    const TFileCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(c.Text + PoEntry("unit.rsa", "Alpha", "A"));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(po.Loaded(), c.Reason == nullptr);
+    EXPECT_EQ(po.Translate("unit.rsa", "Alpha"), c.Reason == nullptr ? "A" : "");
+    EXPECT_EQ(
+        reported, c.Reason == nullptr ? "" : (FRoot / "test.po").string() + ": not used: " + c.Reason + "\n");
+}
+
+const char* const NoHeader = "it has no header entry (msgid \"\") declaring charset=UTF-8";
+
+INSTANTIATE_TEST_SUITE_P(Files, PoFileTable,
+    ::testing::Values(TFileCase{"UTF-8", Header("Content-Type: text/plain; charset=UTF-8\\n"), nullptr},
+        TFileCase{"utf-8", Header("Content-Type: text/plain; charset=utf-8\\n"), nullptr},
+        TFileCase{
+            "fuzzy header", "#, fuzzy\n" + Header("Content-Type: text/plain; charset=UTF-8\\n"), nullptr},
+        TFileCase{"header with CR LF", "msgid \"\"\r\nmsgstr \"charset=UTF-8\\n\"\r\n", nullptr},
+        TFileCase{"ISO-8859-1", Header("Content-Type: text/plain; charset=ISO-8859-1\\n"),
+            "its header declares the charset \"ISO-8859-1\"; only UTF-8 is read"},
+        TFileCase{"SHIFT_JIS", Header("Content-Type: text/plain; charset=SHIFT_JIS\\n"),
+            "its header declares the charset \"SHIFT_JIS\"; only UTF-8 is read"},
+        TFileCase{"unknown charset", Header("Content-Type: text/plain; charset=KLINGON\\n"),
+            "its header declares the charset \"KLINGON\"; only UTF-8 is read"},
+        TFileCase{"template charset", Header("Content-Type: text/plain; charset=CHARSET\\n"),
+            "its header declares the charset \"CHARSET\"; only UTF-8 is read"},
+        TFileCase{"UTF-16 declared", Header("Content-Type: text/plain; charset=UTF-16\\n"),
+            "its header declares the charset \"UTF-16\"; only UTF-8 is read"},
+        TFileCase{"UTF-16 written", Utf16Le(Header("Content-Type: text/plain; charset=UTF-16\\n")), NoHeader},
+        TFileCase{"no charset", Header("Project-Id-Version: x\\n"),
+            "its header declares no charset; only UTF-8 is read"},
+        TFileCase{"no header", "", NoHeader},
+        TFileCase{"byte order mark", "\xef\xbb\xbf" + Header("charset=UTF-8\\n"), NoHeader},
+        TFileCase{"broken header", Header("charset=UTF-8\\q"),
+            "its header entry (line 2) cannot be read: invalid escape sequence \\q"}),
+    TRowName());
+
+// A FIFO or a device in place of a .po file neither holds the program nor feeds it without end.
+TEST_F(PoFileTest, OnlyARegularFileIsRead)
+{
+    const auto fifo = FRoot / "fifo.po";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto device = FRoot / "zero.po";
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const auto& fileName : {fifo, device}) {
+        testing::internal::CaptureStderr();
+        const TPoFile po(fileName.string());
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(po.Loaded()) << fileName;
+        EXPECT_EQ(reported,
+            fileName.string() +
+                ": not used: it is not a regular file, cannot be read or is larger than 64 MB\n");
+    }
 }
 
 // Every unit translates from the same reading of a file: a large file costs its parse once per start.

@@ -118,27 +118,38 @@ INSTANTIATE_TEST_SUITE_P(Translations, TranslatedPlaceholders,
         TAgreementCase{"%s: %s", "%1:s ← %0:s", true}, // the same arguments, by index
         TAgreementCase{"%s (%d)", "%0:s(%1:x)", true}, // d and x both take an integer
         TAgreementCase{"x%.2f", "%8.3fx", true}, TAgreementCase{"%s", "%:s", true},
-        TAgreementCase{"100%%", "100%", true}, // a literal "%", or a lone one at the end
-        TAgreementCase{"%5s", "%1000s", true}, TAgreementCase{"No Results Loaded", "結果なし", true},
-        TAgreementCase{"%1 files", "%1 ファイル", true}, // Qt's notation: never formatted here
+        TAgreementCase{"%5s", "%1000s", true},
         // another conversion, another notation, more or fewer arguments
         TAgreementCase{"Unable to create file \"%s\"", "ファイル %1 を作成できません", false},
         TAgreementCase{"Unable to create file \"%s\"", "ファイル %d を作成できません", false},
         TAgreementCase{"Unable to create file \"%s\"", "%s %s", false},
         TAgreementCase{"Analysed with Licence: %s", "解析ライセンス: %d", false},
         TAgreementCase{"%s", "%1:s", false}, TAgreementCase{"%s", "読み込みエラー", false},
-        TAgreementCase{"No Results Loaded", "%s", false}, TAgreementCase{"%1 files", "%s files", false},
         TAgreementCase{"%s", "%0:s %0:d", false},
+        // a "*" takes an integer argument as a width or precision: where the English text does, and only there
+        TAgreementCase{"[%*d]", "[%*d]", true}, TAgreementCase{"[%*d]", "[%0:*d]", true},
+        TAgreementCase{"%.*f s", "%.*f 秒", true}, TAgreementCase{"[%*d]", "[%d]", false},
+        TAgreementCase{"[%*d]", "[%d %d]", false}, TAgreementCase{"%.*f", "%.2f", false},
+        TAgreementCase{"%d %d", "%*d", false}, TAgreementCase{"%s", "%*s", false},
+        TAgreementCase{"%d", "%.*d", false}, TAgreementCase{"%s", "%*:s", false},
         // sizes a translation may not ask for
-        TAgreementCase{"%s", "%*s", false}, TAgreementCase{"%d", "%.*d", false},
-        TAgreementCase{"%s", "%2000000000s", false}, TAgreementCase{"%d", "%.1001d", false}),
+        TAgreementCase{"%s", "%2000000000s", false}, TAgreementCase{"%d", "%.1001d", false},
+        TAgreementCase{"[%*d]", "[%*.1001d]", false},
+        // in a text that is formatted a literal "%" is written "%%"
+        TAgreementCase{"%d%% done", "%d%% 完了", true}, TAgreementCase{"%d%% done", "%d% 完了", false},
+        TAgreementCase{"(%d%%)", "(%d%)", false},
+        // a text whose English text takes no argument is only shown, never formatted: anything goes
+        TAgreementCase{"No Results Loaded", "結果なし", true}, TAgreementCase{"Ratio (%)", "割合 (%)", true},
+        TAgreementCase{"Zoom 100%", "ズーム 100% 表示", true}, TAgreementCase{"100%%", "100%", true},
+        TAgreementCase{"No Results Loaded", "%s", true}, TAgreementCase{"%1 files", "%1 ファイル", true},
+        TAgreementCase{"%1 files", "%s files", true}), // Qt's notation, never passed to FormatText
     TRowName());
 
 TResourceString rsTestLoaded{"test.rstestloaded", "Loaded: %s"};
 TResourceString rsTestBroken{"test.rstestbroken", "Count: %d"};
 
-// A translation the check at reading could not see (an entry written for an older English text) still
-// never stops the program: the English text is formatted instead.
+// A translation that slipped past the checks where .po files are read and applied still never stops the
+// program: the English text is formatted instead.
 TEST(FormatRegisteredText, TranslationThatDoesNotFitTheArgumentsGivesTheEnglishText)
 {
     const struct {

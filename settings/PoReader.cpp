@@ -1,0 +1,484 @@
+// Reading a .po file's text: a lexer for its comments, keywords and strings, and a parser for its entries.
+#include "settings/PoReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+bool IsWordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Strict UTF-8: no overlong forms, no UTF-16 surrogates, nothing above U+10FFFF (as msgfmt checks it).
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        std::uint32_t smallest = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+enum class TTokenKind {
+    End,
+    Comment, // '#' to the end of the line
+    Keyword, // msgctxt, msgid, msgid_plural, msgstr, msgstr[N]
+    String,
+    Unknown // anything else: a syntax error
+};
+
+struct TToken {
+    TTokenKind Kind = TTokenKind::End;
+    std::size_t Line = 1;
+    bool Obsolete = false;         // on a line that "#~" opens
+    std::string_view Text;         // Comment: what follows the '#'; Keyword, Unknown: as written
+    int PluralIndex = -1;          // the N of msgstr[N]
+    std::string Value;             // String: the decoded bytes
+    std::optional<TPoFault> Fault; // String, Unknown: why it cannot be used
+};
+
+class TPoLexer {
+public:
+    explicit TPoLexer(std::string_view text)
+        : FText(text)
+    {
+        Advance();
+    }
+
+    const TToken& Current() const { return FToken; }
+
+    void Advance()
+    {
+        FToken.Fault.reset();
+        FToken.Value.clear();
+        FToken.Text = {};
+        FToken.PluralIndex = -1;
+        SkipSpace();
+        // "#~" makes the rest of its line an obsolete entry's; "#~|" is a comment on its previous text.
+        while (Next(0) == '#' && Next(1) == '~' && Next(2) != '|') {
+            FObsoleteLine = true;
+            FPos += 2;
+            SkipSpace();
+        }
+        FToken.Line = FLine;
+        FToken.Obsolete = FObsoleteLine;
+        if (FPos >= FText.size())
+            FToken.Kind = TTokenKind::End;
+        else if (FText[FPos] == '#')
+            ReadComment();
+        else if (FText[FPos] == '"')
+            ReadString();
+        else
+            ReadWord();
+    }
+
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FLine = 1;
+    bool FObsoleteLine = false;
+    TToken FToken;
+
+    // The byte `ahead` places on, or 0 past the end (only compared with printable characters).
+    char Next(std::size_t ahead) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\0'; }
+
+    void Fault(std::string what)
+    {
+        if (!FToken.Fault)
+            FToken.Fault = TPoFault{FLine, std::move(what)};
+    }
+
+    void SkipSpace()
+    {
+        for (; FPos < FText.size() && IsSpace(FText[FPos]); ++FPos) {
+            if (FText[FPos] == '\n') {
+                ++FLine;
+                FObsoleteLine = false;
+            }
+        }
+    }
+
+    void ReadComment()
+    {
+        const std::size_t start = FPos + 1;
+        FPos = std::min(FText.find('\n', start), FText.size());
+        FToken.Kind = TTokenKind::Comment;
+        FToken.Text = FText.substr(start, FPos - start);
+    }
+
+    void ReadWord()
+    {
+        const std::size_t start = FPos;
+        while (FPos < FText.size() && IsWordCharacter(FText[FPos]))
+            ++FPos;
+        if (FPos == start) { // no word at all: the bytes up to the next space, string or comment
+            while (FPos < FText.size() && !IsSpace(FText[FPos]) && FText[FPos] != '"' && FText[FPos] != '#')
+                ++FPos;
+        }
+        FToken.Text = FText.substr(start, FPos - start);
+        FToken.Kind = TTokenKind::Keyword;
+        if (FToken.Text == "msgstr")
+            ReadPluralIndex();
+        else if (FToken.Text != "msgctxt" && FToken.Text != "msgid" && FToken.Text != "msgid_plural")
+            Unknown();
+    }
+
+    void Unknown()
+    {
+        FToken.Kind = TTokenKind::Unknown;
+        Fault("syntax error");
+    }
+
+    // "[N]" after msgstr, spaces allowed before it.
+    void ReadPluralIndex()
+    {
+        std::size_t at = FPos;
+        while (at < FText.size() && (FText[at] == ' ' || FText[at] == '\t'))
+            ++at;
+        if (at >= FText.size() || FText[at] != '[')
+            return;
+        const std::size_t digits = ++at;
+        int index = 0;
+        for (; at < FText.size() && FText[at] >= '0' && FText[at] <= '9'; ++at)
+            index = std::min(index * 10 + (FText[at] - '0'), 1000000);
+        FPos = at;
+        if (at == digits || at >= FText.size() || FText[at] != ']')
+            return Unknown();
+        FPos = at + 1;
+        FToken.PluralIndex = index;
+    }
+
+    void ReadString()
+    {
+        FToken.Kind = TTokenKind::String;
+        ++FPos; // the opening quote
+        for (;;) {
+            const std::size_t stop = std::min(FText.find_first_of("\"\\\n", FPos), FText.size());
+            FToken.Value.append(FText, FPos, stop - FPos);
+            FPos = stop;
+            if (FPos >= FText.size() || FText[FPos] == '\n') { // the newline is left for SkipSpace to count
+                Fault("unterminated string");
+                break;
+            }
+            if (FText[FPos] == '"') {
+                ++FPos;
+                break;
+            }
+            ReadEscape();
+        }
+        const std::string_view value = FToken.Value;
+        if (value.find('\0') != std::string_view::npos)
+            Fault("zero byte in a text");
+        if (value.find('\4') != std::string_view::npos)
+            Fault("context separator (byte 4) in a text");
+        if (!IsValidUtf8(value))
+            Fault("invalid UTF-8");
+    }
+
+    // One escape, from its backslash; its byte goes to the token's value.
+    void ReadEscape()
+    {
+        const std::size_t start = FPos++;
+        if (FPos >= FText.size())
+            return; // the string is unterminated, which ReadString reports
+        const char c = FText[FPos++];
+        unsigned value = 0;
+        switch (c) {
+        case '\n': // a backslash at the end of a line continues the string on the next
+            ++FLine;
+            return;
+        case 'a':
+            value = '\a';
+            break;
+        case 'b':
+            value = '\b';
+            break;
+        case 'f':
+            value = '\f';
+            break;
+        case 'n':
+            value = '\n';
+            break;
+        case 'r':
+            value = '\r';
+            break;
+        case 't':
+            value = '\t';
+            break;
+        case 'v':
+            value = '\v';
+            break;
+        case '\\':
+        case '"':
+            value = static_cast<unsigned char>(c);
+            break;
+        case 'x': {
+            const std::size_t digits = FPos;
+            for (; FPos < FText.size() && HexDigitValue(FText[FPos]) >= 0; ++FPos)
+                value = std::min(value * 16 + static_cast<unsigned>(HexDigitValue(FText[FPos])), 0x100u);
+            if (FPos == digits)
+                value = 0x100; // "\x" without a digit
+            break;
+        }
+        default:
+            if (!IsOctalDigit(c)) {
+                value = 0x100;
+                break;
+            }
+            value = static_cast<unsigned>(c - '0');
+            for (int more = 0; more < 2 && FPos < FText.size() && IsOctalDigit(FText[FPos]); ++more)
+                value = value * 8 + static_cast<unsigned>(FText[FPos++] - '0');
+            break;
+        }
+        if (value > 0xFF)
+            return InvalidEscape(FText.substr(start, FPos - start));
+        FToken.Value += static_cast<char>(value);
+    }
+
+    void InvalidEscape(std::string_view written)
+    {
+        // Named as written when that is printable ASCII; a stray byte is not repeated onto the terminal.
+        const bool printable =
+            written.find_first_not_of(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                                      "abcdefghijklmnopqrstuvwxyz{|}~") == std::string_view::npos;
+        Fault(printable ? "invalid escape sequence " + std::string(written) : "invalid escape sequence");
+    }
+};
+
+// Adds the names of a "#:" comment: "unit.name", or "file:line" whose line number is left out.
+void AddReferences(std::string_view text, std::vector<std::string>& references)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && IsSpace(text[pos]))
+            ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && !IsSpace(text[end]))
+            ++end;
+        std::string_view name = text.substr(pos, end - pos);
+        pos = end;
+        const auto colon = name.rfind(':');
+        if (colon != std::string_view::npos && AllDigits(name.substr(colon + 1)))
+            name = name.substr(0, colon); // a lone ":12" is the line of the name before it
+        if (!name.empty())
+            references.emplace_back(name);
+    }
+}
+
+// Whether a "#," comment holds the flag: flags are separated by commas and spaces.
+bool HasFlag(std::string_view text, std::string_view flag)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find(',', pos), text.size());
+        std::string_view word = text.substr(pos, end - pos);
+        while (!word.empty() && IsSpace(word.front()))
+            word.remove_prefix(1);
+        while (!word.empty() && IsSpace(word.back()))
+            word.remove_suffix(1);
+        if (word == flag)
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+class TPoParser {
+public:
+    explicit TPoParser(std::string_view text)
+        : FLexer(text)
+    {
+    }
+
+    // Hands every entry to onEntry until it returns false.
+    void Read(const TPoEntryHandler& onEntry)
+    {
+        for (;;) {
+            TPoEntry entry;
+            ReadComments(entry);
+            if (Current().Kind == TTokenKind::End)
+                return; // comments after the last entry belong to none
+            if (!ReadBody(entry)) {
+                while (!StartsEntry())
+                    FLexer.Advance();
+            }
+            if (!onEntry(entry))
+                return;
+        }
+    }
+
+private:
+    TPoLexer FLexer;
+
+    const TToken& Current() const { return FLexer.Current(); }
+
+    bool IsKeyword(std::string_view word) const
+    {
+        return Current().Kind == TTokenKind::Keyword && Current().Text == word;
+    }
+
+    bool StartsEntry() const
+    {
+        return Current().Kind == TTokenKind::End || Current().Kind == TTokenKind::Comment ||
+            IsKeyword("msgctxt") || IsKeyword("msgid");
+    }
+
+    // Records the entry's first fault: the current token's own, else `what` at its line. Returns false.
+    bool Fail(TPoEntry& entry, const char* what) const
+    {
+        return Current().Fault ? FailAt(entry, Current().Fault->Line, Current().Fault->What)
+                               : FailAt(entry, Current().Line, what);
+    }
+
+    static bool FailAt(TPoEntry& entry, std::size_t line, std::string what)
+    {
+        if (!entry.Fault)
+            entry.Fault = TPoFault{line, std::move(what)};
+        return false;
+    }
+
+    void ReadComments(TPoEntry& entry)
+    {
+        for (; Current().Kind == TTokenKind::Comment; FLexer.Advance()) {
+            const std::string_view text = Current().Text;
+            if (text.starts_with(':'))
+                AddReferences(text.substr(1), entry.References);
+            else if (text.starts_with(',') && HasFlag(text.substr(1), "fuzzy"))
+                entry.Fuzzy = true;
+        }
+    }
+
+    // [msgctxt] msgid [msgid_plural] and its msgstr, or its msgstr[0], msgstr[1], ...; false on a fault.
+    bool ReadBody(TPoEntry& entry)
+    {
+        entry.Obsolete = Current().Obsolete;
+        if (IsKeyword("msgctxt") && !ReadStrings(entry, entry.Context.emplace()))
+            return false;
+        if (!IsKeyword("msgid"))
+            return Fail(entry, "syntax error");
+        entry.Line = Current().Line;
+        if (!ReadStrings(entry, entry.English))
+            return false;
+        if (IsKeyword("msgid_plural")) {
+            if (!ReadStrings(entry, entry.EnglishPlural.emplace()))
+                return false;
+            while (IsKeyword("msgstr") && Current().PluralIndex >= 0) {
+                if (static_cast<std::size_t>(Current().PluralIndex) != entry.Translations.size())
+                    return Fail(entry, "plural form has wrong index");
+                if (!ReadStrings(entry, entry.Translations.emplace_back()))
+                    return false;
+            }
+            if (entry.Translations.empty())
+                return FailAt(entry, entry.Line, "missing msgstr[0]");
+        } else {
+            if (!IsKeyword("msgstr") || Current().PluralIndex >= 0)
+                return FailAt(entry, entry.Line, "missing msgstr");
+            if (!ReadStrings(entry, entry.Translations.emplace_back()))
+                return false;
+        }
+        // The entry ends where the next one starts: anything else is out of place.
+        return StartsEntry() || Fail(entry, "syntax error");
+    }
+
+    // The strings after the current keyword, joined into text.
+    bool ReadStrings(TPoEntry& entry, std::string& text)
+    {
+        if (Current().Obsolete != entry.Obsolete)
+            return Fail(entry, "inconsistent use of #~");
+        const std::size_t keywordLine = Current().Line;
+        FLexer.Advance();
+        if (Current().Kind != TTokenKind::String)
+            return FailAt(entry, keywordLine, "syntax error");
+        do {
+            if (Current().Obsolete != entry.Obsolete)
+                return Fail(entry, "inconsistent use of #~");
+            if (Current().Fault)
+                return Fail(entry, "syntax error");
+            text += Current().Value;
+            FLexer.Advance();
+        } while (Current().Kind == TTokenKind::String);
+        return true;
+    }
+};
+
+} // namespace
+
+void ReadPoEntries(std::string_view text, const TPoEntryHandler& onEntry) { TPoParser(text).Read(onEntry); }
+
+std::optional<TPoEntry> ReadPoHeader(std::string_view text)
+{
+    std::optional<TPoEntry> header;
+    ReadPoEntries(text, [&header](TPoEntry& entry) {
+        if (IsPoHeader(entry))
+            header = std::move(entry);
+        return !header;
+    });
+    return header;
+}
+
+bool IsPoHeader(const TPoEntry& entry)
+{
+    return entry.Line != 0 && !entry.Obsolete && !entry.Context && entry.English.empty();
+}
+
+std::string DeclaredCharset(const TPoEntry& header)
+{
+    if (header.Translations.empty())
+        return "";
+    const std::string_view text = header.Translations.front();
+    const auto at = text.find("charset=");
+    if (at == std::string_view::npos)
+        return "";
+    const std::string_view value = text.substr(at + 8);
+    return std::string(value.substr(0, value.find_first_of(" \t\n;")));
+}

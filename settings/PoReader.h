@@ -1,0 +1,50 @@
+#pragma once
+// Reads the text of a GNU gettext .po file into its entries, as written, with what msgfmt would refuse in
+// each. It only reads: which entries a translation may use is decided by TPoFile.
+//
+// Accepted as msgfmt accepts it: comments ("#:" references, "#," flags, "#|" previous texts and any
+// other), "#~" obsolete entries, keywords and strings anywhere on their lines (a keyword's string may
+// follow on a later line), LF or CRLF line ends, the escapes \a \b \f \n \r \t \v \\ \" , octal (one to
+// three digits) and hexadecimal (\x and one or more digits) escapes of one byte, and a backslash at the
+// end of a line inside a string, which continues the string on the next line. Refused, for that entry
+// only: any other escape, an escape above one byte (\777, \x100), a zero byte or the context separator
+// (byte 4) in a text, a text that is not valid UTF-8, a string not closed on its line, and any syntax
+// error; anything out of place between an entry's last string and the next entry belongs to that entry.
+// Reading resumes at the next entry's first comment or keyword.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first thing in an entry that msgfmt would refuse.
+struct TPoFault {
+    std::size_t Line = 0; // counted from 1
+    std::string What;     // "invalid escape sequence \q", "unterminated string", ...
+};
+
+struct TPoEntry {
+    std::size_t Line = 0;               // the line of its msgid keyword; 0 when it went wrong before one
+    std::optional<std::string> Context; // msgctxt
+    std::string English;                // msgid
+    std::optional<std::string> EnglishPlural; // msgid_plural
+    std::vector<std::string> Translations;    // msgstr, or msgstr[0], msgstr[1], ...
+    std::vector<std::string> References;      // the "#:" names as written, without line numbers
+    bool Fuzzy = false;                       // "#, fuzzy"
+    bool Obsolete = false;                    // written after "#~"
+    std::optional<TPoFault> Fault;            // set: the texts above may be incomplete or wrong
+};
+
+// Reads the entries of a .po file's text in file order, the header and obsolete entries included, and
+// hands each to onEntry (which may move from it) until onEntry returns false.
+using TPoEntryHandler = std::function<bool(TPoEntry& entry)>;
+void ReadPoEntries(std::string_view text, const TPoEntryHandler& onEntry);
+
+// The header, which declares the file's charset: the first entry that is not obsolete and has an empty
+// msgid and no msgctxt. Nothing when there is none.
+std::optional<TPoEntry> ReadPoHeader(std::string_view text);
+bool IsPoHeader(const TPoEntry& entry);
+
+// The charset the header's Content-Type declares ("UTF-8"); empty when it declares none.
+std::string DeclaredCharset(const TPoEntry& header);
