@@ -287,6 +287,20 @@ void TzebFileSource::ReadFrames()
         const bool outOfSequence = runStop < followed;
         if (!outOfSequence && runStop == estimated - 1 && runStop < runLimit)
             ++runStop;
+        // The block may have been read while the writer was writing: a read copies the file page by
+        // page, so a record can come in part, from before the rest of it was written, and its follower
+        // from after. The follower numbered next proves the record whole now: the records to be taken
+        // are read again before they are decoded.
+        if (const uint32_t taking = runStop - FFrameCount; taking > 0) {
+            resultsLock.unlock();
+            const int64_t bytes = int64_t(taking) * FRecordSize;
+            const bool reread = FResultsFile->ReadAt(
+                                    RecordOffset(FFrameCount), record(FFrameCount), size_t(bytes)) == bytes &&
+                StillHoldsWhatWasTaken();
+            resultsLock.lock();
+            if (!reread)
+                break;
+        }
         // FFrameCount follows the frames added, also when storing a later span fails.
         FResults->AppendFrames(runStop - FFrameCount, [&](TResultsFrame* frames, size_t count) {
             DecodeResultsRecords(record(FFrameCount), FResultsFileVersion, FFrameCount, uint32_t(count),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -338,6 +339,31 @@ TEST_F(ReaderTest, ZeroFilledTailHoldsBackTheLastWrittenRecord)
     EXPECT_EQ(Results.GetCount(), 10);
     for (int32_t i = 0; i < Results.GetCount(); ++i)
         EXPECT_EQ(int(Results.GetFrame(uint32_t(i))->Red), (1 + i) * 100);
+}
+
+// A block of records can be read while the writer is in the middle of one: that record comes in part,
+// and its follower, written just after, whole. The record must be taken as the file holds it once its
+// follower is seen, not as the block caught it. The progress report, which comes between reading the
+// block and taking its records, stands in for the writer finishing the record meanwhile.
+TEST_F(ReaderTest, ARecordCaughtInPartIsTakenAsFinished)
+{
+    constexpr uint32_t Caught = 30; // inside the first block, after the first progress report
+    std::vector<TFixtureRecord> records = MarkedRecords(0, 1000);
+    const std::vector<uint8_t> finished = FixtureRecordBytes(records[Caught], 19);
+    records[Caught].Red = 0; // its frame number written, the rest not yet
+    WriteResults(19, records);
+    TzebFileSource& source = MakeSource(ResultsPath);
+    ASSERT_TRUE(source.Open());
+    source.SetOnProgress([&](double position, bool&) {
+        if (position > 0 && position <= double(Caught) / 1000) {
+            std::fstream file(ResultsPath, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(std::streamoff(ResultsHeaderSize + Caught * ResultsRecordSize));
+            file.write(reinterpret_cast<const char*>(finished.data()), std::streamsize(finished.size()));
+        }
+    });
+    source.ReadFrames();
+    ASSERT_EQ(Results.GetCount(), 1000);
+    EXPECT_EQ(int(Results.GetFrame(Caught)->Red), int(1 + Caught) * 100);
 }
 
 TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
