@@ -177,6 +177,7 @@ TEST_P(FifosAndDevicesAtStart, StartAndCloseComplete)
     EXPECT_TRUE(StillInPlace(PlaceName(started, c.Place), c.Kind, started.Folder.Path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, FifosAndDevicesAtStart, ::testing::ValuesIn(EveryPlaceAndKind()), TRowName());
+INSTANTIATE_TEST_SUITE_P(
+    Places, FifosAndDevicesAtStart, ::testing::ValuesIn(EveryPlaceAndKind()), TRowName());
 
 } // namespace

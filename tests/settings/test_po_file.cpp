@@ -5,6 +5,7 @@
 
 #include "SettingsTestEnvironment.h"
 #include "tests/support/RowNames.h"
+#include "tests/support/ShippedTranslations.h"
 
 #include <gtest/gtest.h>
 
@@ -358,18 +359,14 @@ TEST_F(PoFileTest, SharedReadingIsParsedOnceUntilTheFileChanges)
 // The shipped files pass the check that every translation file is read with: nothing is named.
 TEST(ShippedTranslations, EveryEntryFitsItsEnglishText)
 {
-    int files = 0;
-    for (const auto& entry :
-        std::filesystem::directory_iterator(std::filesystem::path(KZEB_SOURCE_DIR) / "languages")) {
-        if (entry.path().extension() != ".po")
-            continue;
-        ++files;
+    const std::vector<std::filesystem::path> files = ShippedTranslationFiles();
+    for (const std::filesystem::path& file : files) {
         testing::internal::CaptureStderr();
-        const TPoFile po(entry.path().string());
-        EXPECT_TRUE(po.Loaded()) << entry.path();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << entry.path();
+        const TPoFile po(file.string());
+        EXPECT_TRUE(po.Loaded()) << file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
     }
-    EXPECT_GE(files, 3);
+    EXPECT_GE(files.size(), 3u);
 }
 
 TEST(ShippedTranslations, JapaneseFileTranslatesTheLanguagesTexts)

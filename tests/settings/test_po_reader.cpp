@@ -5,6 +5,7 @@
 
 #include "tests/support/FileText.h"
 #include "tests/support/GettextPoFile.h"
+#include "tests/support/ShippedTranslations.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,10 @@ void ExpectReadAsGettextReadsIt(const std::filesystem::path& fileName)
 
 TEST(PoReader, ReadsTheShippedFilesAsGettextDoes)
 {
-    int files = 0;
-    for (const auto& file :
-        std::filesystem::directory_iterator(std::filesystem::path(KZEB_SOURCE_DIR) / "languages")) {
-        if (file.path().extension() != ".po")
-            continue;
-        ++files;
-        ExpectReadAsGettextReadsIt(file.path());
-    }
-    EXPECT_GE(files, 3);
+    const std::vector<std::filesystem::path> files = ShippedTranslationFiles();
+    for (const std::filesystem::path& file : files)
+        ExpectReadAsGettextReadsIt(file);
+    EXPECT_GE(files.size(), 3u);
 }
 
 // Comments of every kind, escapes, strings split over lines and keywords alone on theirs, flags written
