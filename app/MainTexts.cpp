@@ -16,6 +16,9 @@ TResourceString rsCloseTabQuestion{
     "main.rsclosetabquestion", "Are you sure you want to close the current tab?"};
 TResourceString rsAnalysisTerminated{
     "main.rsanalysisterminated", "Analysis terminated unexpectedly, results closed."};
+TResourceString rsRecordsLeftUnread{"main.rsrecordsleftunread",
+    "The results file %s is damaged: reading stopped at frame %d, and %d records from there on were left "
+    "unread. The results shown are partial."};
 TResourceString rsViewResult{"main.rsviewresult", "View Result"};
 TResourceString rsResultsFilter{"main.rsresultsfilter", "KorvanZeb Results Files|*.vxr"};
 TResourceString rsAnalysisSummary{"main.rsanalysissummary", "Analysis Summary"};

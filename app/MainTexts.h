@@ -13,6 +13,7 @@ extern TResourceString rsNoVxrForVxp;
 extern TResourceString rsNoVxrForVxm;
 extern TResourceString rsCloseTabQuestion;
 extern TResourceString rsAnalysisTerminated;
+extern TResourceString rsRecordsLeftUnread;
 extern TResourceString rsViewResult;
 extern TResourceString rsResultsFilter;
 extern TResourceString rsAnalysisSummary;

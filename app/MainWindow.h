@@ -134,6 +134,8 @@ public:
     void UpdateTrafficLight();
     void SetTrafficLight(uint8_t Light);
     void tmrMainTimer();
+    // Tells the user, once per set, of a finished set whose reading stopped at a damaged record.
+    void ReportUnreadRecords();
     void btnStopAnalysisClick() { RefreshDisplay(); }
 
     // --- Navigation, marks, masks and zoom (MainWindowCommands.cpp) ---
@@ -330,6 +332,7 @@ private:
     std::array<std::unique_ptr<TZebController>, TabCount> FControllers;
     std::array<std::array<std::string, 3>, TabCount> FStatusTexts;
     std::array<TTabViewState, TabCount> FViewStates;
+    std::array<bool, TabCount> FUnreadRecordsReported{}; // of the set in the tab
     bool FResultTabsShown = false;
     bool FTabsLinked = true;
     int FPreviousTab = 0;

@@ -220,6 +220,7 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
     try {
         SetMaskMenuEnabled(false);
         FControllers[Tab] = std::make_unique<TZebController>(FileName, Tab, FClock);
+        FUnreadRecordsReported[Tab] = false;
         TZebController& controller = *FControllers[Tab];
         controller.SetOnProgress([this](double Pos, bool& Cancelled) { LoadProgress(Pos, Cancelled); });
         if (!controller.Open()) {
@@ -252,8 +253,9 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
         GridPageControl->setCurrentIndex(0);
         tabcResults->setTabText(Tab, PlainCaption(controller.TabTitle()));
         FStatusTexts[Tab][0] = FileName;
-        if (controller.IsWriting() &&
-            controller.GetFrameCount() != static_cast<int64_t>(controller.GetFrameTotal())) {
+        // A set whose writer is busy is followed, also one without records yet or one that already
+        // holds its expected total: the writer may write more, and may update the total in place.
+        if (controller.IsWriting()) {
             controller.SetState(zebsAnalysing);
             controller.SetCurrentFrame(controller.GetFrameCount() - 1);
         } else {

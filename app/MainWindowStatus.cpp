@@ -5,6 +5,7 @@
 #include "app/MainTexts.h"
 #include "app/rules/TrafficLight.h"
 #include "results/files/ZebFileSource.h"
+#include "settings/TextFormat.h"
 #include "views/ZebAdvancedInformationGrid.h"
 #include "views/ZebFrameSequenceDisplay.h"
 #include "views/ZebGraph.h"
@@ -164,20 +165,22 @@ void TfrmMain::tmrMainTimer()
         if (!controller)
             continue;
         const TZebState stateBefore = controller->State();
+        // A set is followed while its writer's busy bit is set, whatever its count and expected total.
         if (controller->State() == zebsAnalysing &&
-            controller->GetFrameCount() != static_cast<int64_t>(controller->GetFrameTotal())) {
+            (controller->GetFrameCount() != static_cast<int64_t>(controller->GetFrameTotal()) ||
+                controller->IsWriting())) {
             if (readNow) {
                 controller->UpdateLiveState(false);
                 if (i == CurrentTab())
                     controller->SetNeedRefresh(true);
             }
         } else if (controller->State() == zebsAnalysing) {
-            controller->SetState(zebsViewing);
-            controller->SetNeedRefresh(true);
+            controller->FinishFollowing();
         }
         stateChanged = stateChanged || controller->State() != stateBefore;
     }
     tmrMainTag = readNow ? 0 : tmrMainTag + 1;
+    ReportUnreadRecords();
     pnlLiveDisplay->hide();
     if (TZebController* current = CurrentController()) {
         tmrMain->setInterval(current->State() == zebsAnalysing ? 10 : 5);
@@ -200,6 +203,26 @@ void TfrmMain::tmrMainTimer()
         tmrMain->start();
 }
 
+void TfrmMain::ReportUnreadRecords()
+{
+    // A finished set whose reading stopped at a damaged record shows only what came before it: the
+    // user is told once per set, so that what was kept never passes for the whole set.
+    std::vector<std::string> reports;
+    for (int i = 0; i < TabCount; ++i) {
+        const TZebController* controller = FControllers[i].get();
+        if (!controller || FUnreadRecordsReported[i])
+            continue;
+        if (const uint32_t unread = controller->RecordsLeftUnread(); unread > 0) {
+            FUnreadRecordsReported[i] = true;
+            reports.push_back(FormatText(
+                rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));
+        }
+    }
+    // The boxes come after the walk over the tabs: a box processes events, which may close a tab.
+    for (const std::string& report : reports)
+        ShowError(report);
+}
+
 void TfrmMain::UpdateTrafficLight()
 {
     const std::vector<TZebController*> streams = CurrentSetStreams();
@@ -207,14 +230,18 @@ void TfrmMain::UpdateTrafficLight()
         SetTrafficLight(0);
         return;
     }
+    // A stream without frames has no verdict yet: a set still waiting for its first record is no PASS.
+    const auto verdictOf = [](const TZebController& stream) {
+        return stream.GetFrameCount() > 0 ? stream.GetMarkedResult() : rstNone;
+    };
     if (streams.size() > 1) {
         std::vector<TResultsStatus> results;
         for (const TZebController* stream : streams)
             if (stream)
-                results.push_back(stream->GetMarkedResult());
+                results.push_back(verdictOf(*stream));
         SetTrafficLight(CombinedTrafficLight(results));
     } else {
-        SetTrafficLight(TrafficLightOf(streams.front()->GetMarkedResult()));
+        SetTrafficLight(TrafficLightOf(verdictOf(*streams.front())));
     }
 }
 

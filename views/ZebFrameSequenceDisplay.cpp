@@ -81,11 +81,13 @@ void TZebFrameSequenceDisplay::LoadPictures()
 
 void TZebFrameSequenceDisplay::SetController(TZebController* controller)
 {
-    const bool same = controller && controller == FController && controller->Tag() == FControllerTag;
+    const bool same = controller && controller == FController && controller->Tag() == FControllerTag &&
+        controller->PicturesGeneration() == FPicturesGeneration;
     if (!same)
         ClearCache();
     FController = controller;
     FControllerTag = controller ? controller->Tag() : 0;
+    FPicturesGeneration = controller ? controller->PicturesGeneration() : 0;
 }
 
 void TZebFrameSequenceDisplay::ClearCache() { FThumbnailCache.clear(); }

@@ -48,7 +48,7 @@ public:
 
     // The controller shown (nullptr: empty cells). Another controller empties the thumbnail cache; the
     // one already held (same object, same Tag) keeps it, since the main window hands the strip its
-    // controller on every display update. A controller is only freed after the strip has been given
+    // controller on every display update, unless it has dropped its own pictures meanwhile. A controller is only freed after the strip has been given
     // its successor or nullptr, so a new controller at a freed one's address never finds old pictures.
     // No repaint.
     TZebController* Controller() const { return FController; }
@@ -92,6 +92,7 @@ private:
     QImage FSpatialLed;
     TZebController* FController = nullptr;
     int32_t FControllerTag = 0;
+    uint32_t FPicturesGeneration = 0; // of the controller, when the cache was last emptied
     std::deque<TZebCachedBitmap> FThumbnailCache;
     int64_t FThumbnailFetches = 0;
 };

@@ -121,10 +121,15 @@ bool MarksCoverWholeSet(const TZebController& controller)
         controller.GetMarkedEnd() >= int64_t(controller.GetFrameCount()) - 1;
 }
 
-bool IsPartialSet(const TZebController& controller)
+bool MissesExpectedTotal(const TZebController& controller)
 {
     const uint32_t total = controller.GetFrameTotal();
     return total != 0 && int64_t(total) != int64_t(controller.GetFrameCount());
+}
+
+bool IsPartialSet(const TZebController& controller)
+{
+    return MissesExpectedTotal(controller) || controller.RecordsLeftUnread() > 0;
 }
 
 void TStatusRows::Reset(const TStatusRowTexts& texts)
@@ -168,7 +173,7 @@ bool TStatusRows::Update(
             timeCodes.FrameToString(int32_t(controller.GetMarkedEnd() - controller.GetMarkedStart() + 1));
     const int32_t count = controller.GetFrameCount();
     Values[5] = timeCodes.FrameToString(count);
-    if (IsPartialSet(controller))
+    if (MissesExpectedTotal(controller))
         Values[5] += " (" + timeCodes.FrameToString(int32_t(controller.GetFrameTotal())) + ")";
 
     const TResultsFrame* last = controller.GetFrame(count - 1);

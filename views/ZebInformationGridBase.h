@@ -105,7 +105,10 @@ public:
 
 // The marked range covers the whole set.
 bool MarksCoverWholeSet(const TZebController& controller);
-// The header announces more frames than the set holds.
+// The header expects another number of frames than the set holds.
+bool MissesExpectedTotal(const TZebController& controller);
+// The set is not the whole analysis: it misses its expected total, or the reading of its finished
+// results file stopped at a damaged record with records left unread.
 bool IsPartialSet(const TZebController& controller);
 
 class TZebInformationGridBase : public QWidget {

@@ -181,13 +181,16 @@ bool TZebLargeImageDisplay::UpdateFromController(TZebController& controller)
         FillBlack();
         return true;
     }
-    if (tag == FLastTag && current == FLastFrame && mask == FLastMask)
+    const uint32_t generation = controller.PicturesGeneration(); // pictures dropped: read them again
+    if (tag == FLastTag && current == FLastFrame && mask == FLastMask &&
+        generation == FLastPicturesGeneration)
         return false;
     // The key is taken before the fetch, so a picture that cannot be read is not asked for again at
     // every paint.
     FLastFrame = current;
     FLastTag = tag;
     FLastMask = mask;
+    FLastPicturesGeneration = generation;
     RenderFrame(controller, record->FrameNumber, current, mask);
     return true;
 }

@@ -87,6 +87,7 @@ private:
     int32_t FLastFrame = -1;
     int32_t FLastTag = 0;
     TZebMask FLastMask = zebmtNone;
+    uint32_t FLastPicturesGeneration = 0;
     std::string FText;
     TZebController* FController = nullptr;
 };

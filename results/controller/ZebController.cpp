@@ -71,30 +71,54 @@ bool TZebController::Open()
 
 void TZebController::ReadNewFrames() { FFileSource->ReadFrames(); }
 
+void TZebController::ReadFollowingTheEnd()
+{
+    const int32_t CountBefore = GetFrameCount();
+    const bool FollowEnd = FCurrentFrame == CountBefore - 1 || CountBefore < 5;
+    ReadNewFrames();
+    // A writer may update its expected total in place as it goes.
+    FFileSource->RereadFrameTotal();
+    if (FollowEnd)
+        SetCurrentFrame(GetFrameCount() - 1);
+}
+
 void TZebController::UpdateLiveState(bool Finished)
 {
     FNeedRefresh = true;
     FState = zebsAnalysing;
+    ReadFollowingTheEnd();
 
-    // Follow the end only when the user was watching it (or the set has hardly begun).
-    const int32_t CountBefore = GetFrameCount();
-    const bool FollowEnd = FCurrentFrame == CountBefore - 1 || CountBefore < 5;
-    ReadNewFrames();
     const int32_t Count = GetFrameCount();
-    if (FollowEnd)
-        SetCurrentFrame(Count - 1);
-
     const auto Now = FClock();
     if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount)) {
         FLastFrameCount = Count;
         FLastGrowthTime = Now;
     } else if (Finished || Now - std::chrono::seconds(LiveIdleSeconds) > FLastGrowthTime) {
-        FState = FFileSource->BusyWriting() ? zebsError : zebsViewing;
+        if (FFileSource->BusyWriting())
+            FState = zebsError;
+        else
+            FinishFollowing();
     }
 
     // A results file cut and rewritten by a new analysis ends this set like a file marked for deletion.
     if (FFileSource->MarkedForDeletion() || FFileSource->ResultsFileReplaced())
         FState = zebsError;
+}
+
+void TZebController::FinishFollowing()
+{
+    // The records read while the writer was busy held back the last one, which it might still have been
+    // writing; now every whole record is final.
+    ReadFollowingTheEnd();
+    // A picture read while the set grew may have been caught before the writer finished it.
+    ReadPicturesAgain();
+    FState = zebsViewing;
+    FNeedRefresh = true;
+}
+
+uint32_t TZebController::RecordsLeftUnread() const
+{
+    return FState == zebsViewing ? FFileSource->RecordsLeftAtStop() : 0;
 }
 
 void TZebController::SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress)

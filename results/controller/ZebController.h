@@ -70,6 +70,15 @@ public:
     void ReadNewFrames();
     // Follows a file that is still being written; Finished ends the analysis without the idle wait.
     void UpdateLiveState(bool Finished);
+    // Ends the following of a file whose writer has finished (its busy bit is clear): takes every whole
+    // record the file now holds, the last one too, and the expected total the header now holds; the
+    // pictures and masks read while the set grew are read again (the caches are dropped). The set is
+    // then viewed.
+    void FinishFollowing();
+    // The whole records of a finished set's results file that were left unread: the reading stopped
+    // for good at a record out of sequence, and these follow it. 0 while the set is not being viewed
+    // (ahead of a writer that preallocates zeros, records out of sequence are its reserve).
+    uint32_t RecordsLeftUnread() const;
     // The reader's progress callback while frames are read (position 0.0 .. 1.0; set the flag to cancel).
     void SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress);
 
@@ -212,6 +221,10 @@ public:
     bool FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const;
     bool FindCachedMask(int32_t Frame, const TZebCachedImage*& Entry) const;
     void ClearImageCaches();
+    // Drops the cached pictures and masks, and starts a new generation of them: views that keep
+    // pictures of their own drop those when the generation changes, so every picture is read again.
+    void ReadPicturesAgain();
+    uint32_t PicturesGeneration() const { return FPicturesGeneration; }
     // The header's frame width / height; 0.0 without a height or a reader.
     double GetFrameAspect() const;
     // Whether the header describes a second (third) analysed rectangle.
@@ -225,6 +238,9 @@ private:
     int32_t GetFrameMask(int32_t Frame, TImageHeader& Mask);
     // The pixels the predictive overlay keeps, from the masks and traces of the second from Frame on.
     void GatherPredictiveMask(int32_t Frame, TZebMask Kind, TPredictiveMaskGrid& Grid);
+    // Reads the new frames and the expected total; the current frame moves to the new end when the user
+    // was watching the end (or the set has hardly begun).
+    void ReadFollowingTheEnd();
 
     TMonotonicClock FClock;
     bool FNeedRefresh = false;
@@ -250,4 +266,5 @@ private:
     std::string FTabTitle;
     TZebImageCache FImageCache;
     TZebImageCache FMaskCache;
+    uint32_t FPicturesGeneration = 0;
 };

@@ -137,6 +137,12 @@ void TZebController::ClearImageCaches()
     FMaskCache.Clear();
 }
 
+void TZebController::ReadPicturesAgain()
+{
+    ClearImageCaches();
+    ++FPicturesGeneration;
+}
+
 double TZebController::GetFrameAspect() const
 {
     const TResultsFileHeader& header = FResults->Header();

@@ -201,15 +201,19 @@ bool TzebFileSource::Open()
     return true;
 }
 
-// A record is taken only when it is the last whole record of the file, or when the record after it is
-// complete and (from version 1) numbered next. A writer that preallocates zeros ahead of its records
-// therefore never has a zero-filled record taken, and a record out of sequence stops the reading at the
-// same place on every call. The records are read in large blocks; the rules are those of reading them
-// one at a time with one record of look-ahead.
+// A record is taken when the record after it is complete and (from version 1) numbered next, or when it
+// is the last whole record of a file its writer has finished. A writer that preallocates zeros ahead of
+// its records therefore never has a zero-filled record taken, nor a record whose frame number it has
+// written before the rest; and a record out of sequence stops the reading at the same place on every
+// call. The records are read in large blocks; the rules are those of reading them one at a time with one
+// record of look-ahead.
 void TzebFileSource::ReadFrames()
 {
     if (!FResultsFile || FRecordSize == 0 || !StillHoldsWhatWasTaken())
         return;
+    // Read before the size and the records: what is read after the writer has cleared its busy bit is
+    // what it finished, the last record too.
+    const bool writerFinished = !BusyWriting();
     const int64_t size = FResultsFile->Size();
     FEstimatedResults = WholeRecordsInFile(size);
     const uint32_t estimated = FEstimatedResults;
@@ -285,8 +289,11 @@ void TzebFileSource::ReadFrames()
             (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
             ++runStop;
         const bool outOfSequence = runStop < followed;
-        if (!outOfSequence && runStop == estimated - 1 && runStop < runLimit)
+        if (writerFinished && !outOfSequence && runStop == estimated - 1 && runStop < runLimit)
             ++runStop;
+        FStoppedOutOfSequence = outOfSequence;
+        if (runStop == FFrameCount)
+            break; // out of sequence, or the last record waits for its successor or for the writer to finish
         // The block may have been read while the writer was writing: a read copies the file page by
         // page, so a record can come in part, from before the rest of it was written, and its follower
         // from after. The follower numbered next proves the record whole now: the records to be taken
@@ -364,6 +371,17 @@ bool TzebFileSource::StatusBit(uint32_t Bit) const
     if (FResultsFile->ReadAt(ResultsHeaderOffset::StatusWord, bytes, sizeof bytes) != sizeof bytes)
         return false;
     return (ReadLE<uint32_t>(bytes) & Bit) != 0;
+}
+
+void TzebFileSource::RereadFrameTotal()
+{
+    uint8_t bytes[4];
+    if (!FResultsFile || FResultsFileVersion < 11 || FResultsFileReplaced ||
+        FResultsFile->ReadAt(ResultsHeaderOffset::FrameTotal, bytes, sizeof bytes) != sizeof bytes)
+        return;
+    FHeader.FrameTotal = ReadLE<uint32_t>(bytes);
+    const auto guard = FResults->LockGuard();
+    FResults->Header().FrameTotal = FHeader.FrameTotal;
 }
 
 bool TzebFileSource::BusyWriting() const { return StatusBit(ResultsStatusFlag::BusyWriting); }

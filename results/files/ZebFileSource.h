@@ -49,6 +49,14 @@ public:
     // the entry readers give -1 (no picture), so that nothing of the new analysis shows beside the old
     // one's frames.
     bool ResultsFileReplaced() const { return FResultsFileReplaced.load(); }
+    // The whole records of the file after the last one taken, when the last call stopped at a record
+    // whose follower is not numbered next; 0 when it stopped for any other reason. Ahead of a writer
+    // that preallocates zeros they are its reserve; in a finished file they are records the reading
+    // never reaches, behind a damaged or misplaced one.
+    uint32_t RecordsLeftAtStop() const { return FStoppedOutOfSequence ? FEstimatedResults - FFrameCount : 0; }
+    // Reads the expected frame total again, into the header and the result set: a writer may update
+    // it in place while it writes. Versions without one, and a file that cannot be read, keep theirs.
+    void RereadFrameTotal();
 
     // StatusWord bits read from the file at the moment of the call; false on any failure.
     bool BusyWriting() const;
@@ -155,6 +163,7 @@ private:
     std::vector<uint8_t> FHeaderTaken;
     std::vector<uint8_t> FLastRecordTaken;
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
+    bool FStoppedOutOfSequence = false;
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
     bool FLargerPicturesReported = false; // GUI thread only, as GetImage

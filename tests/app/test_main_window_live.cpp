@@ -1,13 +1,20 @@
 // The main timer: following growing sets, closing a broken-off analysis, and the traffic light.
 #include "tests/app/MainWindowTestSupport.h"
 
+#include "results/files/File64.h"
 #include "results/files/ResultsFormat.h"
+#include "tests/support/PictureFileWriter.h"
+#include "tests/views/InformationGridTestSupport.h"
+#include "views/ZebFrameSequenceDisplay.h"
+#include "views/ZebLargeImageDisplay.h"
+#include "views/ZebSummaryInformationGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTabBar>
 
-#include <fstream>
+#include <algorithm>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -37,17 +44,21 @@ protected:
     // The analyser's status word, rewritten in place as the analyser does.
     static void SetStatusWord(const std::string& path, uint32_t status)
     {
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(ResultsHeaderOffset::StatusWord);
-        const char bytes[4] = {
-            char(status & 0xFF), char((status >> 8) & 0xFF), char((status >> 16) & 0xFF), char(status >> 24)};
-        file.write(bytes, 4);
+        PatchFixtureWord(path, ResultsHeaderOffset::StatusWord, status);
     }
 
     void Ticks(int count)
     {
         for (int i = 0; i < count; ++i)
             Tick();
+    }
+
+    // The verdict row of the summary grid as painted now: its text and fill.
+    TGridCell SummaryVerdict() const
+    {
+        auto& grid = *Window->findChild<TZebSummaryInformationGrid*>("FSummaryGrid");
+        RenderGrid(grid);
+        return ValueCells(grid, 6).at(0);
     }
 };
 
@@ -57,25 +68,177 @@ TEST_F(MainWindowLive, FollowsAGrowingSetOnEveryFourthTick)
     Window->LoadResultsIntoTab(path, 0);
     TZebController* live = Window->Controller(0);
     ASSERT_EQ(live->State(), zebsAnalysing);
-    EXPECT_EQ(live->GetCurrentFrame(), 39);
+    EXPECT_EQ(live->GetCurrentFrame(), 38); // the last record read: the writer's last one waits
     EXPECT_FALSE(Window->MenuItem("mitmSaveResultsAs")->isEnabled());
 
     Append(path, 40, 20);
     Ticks(3);
-    EXPECT_EQ(live->GetFrameCount(), 40);
+    EXPECT_EQ(live->GetFrameCount(), 39); // the busy writer's last record waits for its successor
     Tick();
-    EXPECT_EQ(live->GetFrameCount(), 60);
-    EXPECT_EQ(live->GetCurrentFrame(), 59);
+    EXPECT_EQ(live->GetFrameCount(), 59);
+    EXPECT_EQ(live->GetCurrentFrame(), 58);
     EXPECT_EQ(Window->tmrMain->interval(), 10);
 
-    // The analyser finishes and clears its busy bit; five quiet seconds end the live state.
+    // The analyser finishes and clears its busy bit: its last record is taken, and five quiet seconds
+    // end the live state.
     SetStatusWord(path, 0);
+    Ticks(4);
+    EXPECT_EQ(live->GetFrameCount(), 60);
     Now += 6s;
     Ticks(4);
     EXPECT_EQ(live->State(), zebsViewing);
     EXPECT_EQ(Window->tmrMain->interval(), 5);
     EXPECT_TRUE(Window->MenuItem("mitmSaveResultsAs")->isEnabled());
     EXPECT_TRUE(Prompter->Boxes.empty());
+}
+
+// An analyser that reserves zeros ahead of its records, a mebibyte at a time, and writes each record's
+// frame number before the rest, some of them between the viewer's polls: among them the last whole
+// record slot of its first reserve. The followed set ends on exactly what was written and stays open;
+// the zeros ahead of the writer are no damage.
+TEST_F(MainWindowLive, PreallocatedSetEndsOnExactlyWhatWasWritten)
+{
+    const std::string path = Folder.File("live.vxr");
+    TFixtureHeader header;
+    header.StatusWord = BusyBit;
+    header.FrameTotal = 0; // no total: only the zeros could make the set look partial
+    const std::vector<uint8_t> headerBytes = FixtureHeaderBytes(header);
+    bool error = false;
+    TFile64 writer(path, TFile64::fmCreate, error);
+    ASSERT_FALSE(error);
+    writer.SetChunkSize(1);
+    writer.Write(headerBytes.data(), int32_t(headerBytes.size()));
+    Window->LoadResultsIntoTab(path, 0);
+    TZebController* live = Window->Controller(0);
+    ASSERT_EQ(live->State(), zebsAnalysing);
+
+    constexpr uint32_t lastSlotOfTheFirstReserve = (1048576 - ResultsHeaderSize) / ResultsRecordSize - 1;
+    std::vector<TFixtureRecord> records = NumberedFixtureRecords(0, 20000);
+    for (TFixtureRecord& record : records)
+        record.Red = uint8_t(record.FrameNumber % 3); // passing values that tell records apart
+    for (const TFixtureRecord& record : records) {
+        const std::vector<uint8_t> bytes = FixtureRecordBytes(record, 19);
+        writer.Write(bytes.data(), 4); // the frame number
+        const uint32_t frame = record.FrameNumber;
+        if (frame % 2500 == 0 || frame == lastSlotOfTheFirstReserve) {
+            Ticks(4);
+            ASSERT_EQ(live->GetFrameCount(), int32_t(frame)) << frame;
+            ASSERT_EQ(live->State(), zebsAnalysing) << frame;
+        }
+        writer.Write(bytes.data() + 4, int32_t(bytes.size() - 4));
+    }
+    Ticks(4);
+    EXPECT_EQ(live->GetFrameCount(), 19999);
+    EXPECT_EQ(SummaryVerdict().Text, "PASS");
+    writer.SetSize(writer.Position());
+    SetStatusWord(path, 0);
+    Ticks(4);
+    Now += 6s;
+    Ticks(4);
+    ASSERT_EQ(Window->Controller(0), live);
+    EXPECT_EQ(live->State(), zebsViewing);
+    ASSERT_EQ(live->GetFrameCount(), 20000);
+    for (uint32_t i = 0; i < 20000; ++i)
+        ASSERT_EQ(int(live->GetFrame(int32_t(i))->Red), int(records[i].Red) * 100) << i;
+    EXPECT_EQ(SummaryVerdict().Text, "PASS");
+    EXPECT_TRUE(Prompter->Boxes.empty());
+}
+
+// A finished set whose record 1000 carries a damaged frame number and whose only failure lies beyond
+// it: what was read shows, and the user is told once, by the file, the first frame not read and the
+// records left unread; the verdict is that of partial results.
+TEST_F(MainWindowLive, DamagedFinishedSetSaysSoOnceAndReadsAsPartial)
+{
+    TFixtureResultsFile file = FixtureSet(3000);
+    file.Header.FrameTotal = 0;
+    file.Records[1000].FrameNumber = 744;
+    for (uint32_t frame = 2000; frame <= 2010; ++frame)
+        file.Records[frame].Luminance = 6;
+    const std::string path = Write("damaged.vxr", file);
+    Window->LoadResultsIntoTab(path, 0);
+    Ticks(8);
+    TZebController* set = Window->Controller(0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->State(), zebsViewing);
+    EXPECT_EQ(set->GetFrameCount(), 999);
+    EXPECT_EQ(Prompter->ErrorTexts(),
+        std::vector<std::string>{"The results file " + path +
+            " is damaged: reading stopped at frame 999, and 2001 records from there on were left unread. "
+            "The results shown are partial."});
+    const TGridCell verdict = SummaryVerdict();
+    EXPECT_EQ(verdict.Text, "PASS (PARTIAL RESULTS)");
+    EXPECT_EQ(verdict.Fill, GridProvisionalColour);
+
+    // Opened again, it is another set: told again, once.
+    Window->LoadResultsIntoTab(path, 0);
+    Ticks(8);
+    EXPECT_EQ(Prompter->ErrorTexts().size(), 2u);
+}
+
+// An analyser that writes each picture after the record that points to it, into a pictures file it
+// extends ahead with zeros, one entry in pieces. While the set grows, the strip and the large display
+// show what the file holds at the time (the picture being written in part); once the writer has
+// finished, every frame shows its picture as written.
+TEST_F(MainWindowLive, PicturesReadWhileTheSetGrewAreReadAgainAtTheEnd)
+{
+    constexpr int Size = 8;
+    const auto colourOf = [](uint32_t frame) { return MakeColour(uint8_t(20 + 10 * frame), 200, 100); };
+    TFixturePictureFile pictures;
+    pictures.Width = pictures.Height = Size;
+    for (uint32_t frame = 0; frame < 12; ++frame)
+        pictures.Entries.push_back(FixtureEntry(pfBGR24, FixtureSolidPicture(colourOf(frame), Size, Size)));
+    const std::vector<uint8_t> complete = pictures.Bytes();
+    const std::vector<uint64_t> positions = pictures.EntryPositions();
+    // Written so far: the entries before frame 9, and frame 9's magic, descriptor and first two rows.
+    std::vector<uint8_t> partial(complete.begin(), complete.begin() + std::ptrdiff_t(positions[9] + 8 + 48));
+    partial.resize(complete.size() + 4096, 0);
+    WriteFixtureBytes(Folder.File("live.vxp"), partial);
+
+    TFixtureResultsFile results = FixtureSet(12);
+    results.Header.StatusWord = BusyBit;
+    for (uint32_t frame = 0; frame < 12; ++frame)
+        results.Records[frame].PictureRef = positions[frame];
+    const std::string path = Write("live.vxr", results);
+    Window->show(); // the views at their size in the window
+    Window->LoadResultsIntoTab(path, 0);
+    TZebController* live = Window->Controller(0);
+    ASSERT_EQ(live->State(), zebsAnalysing);
+    live->SetCurrentFrame(9);
+    Window->UpdateDisplay();
+
+    auto& strip = *Window->findChild<TZebFrameSequenceDisplay*>("FFrameSequence");
+    auto& large = *Window->findChild<TZebLargeImageDisplay*>("FLargeImage");
+    const auto render = [](QWidget& view) {
+        QImage image(view.size(), QImage::Format_RGB32);
+        view.render(&image);
+        return image;
+    };
+    // The middle of frame's thumbnail in the strip, and of the large picture.
+    const auto thumbnailMiddle = [&](const QImage& image, uint32_t frame) {
+        const TZebStripLayout layout = TZebStripLayout::Of(strip.width(), 72, live->GetCurrentFrame());
+        const int cell = int(int64_t(frame) - layout.FrameOfCell(0));
+        return PixelAt(image, layout.CellX(cell) + 10 + 29, 21 + 23);
+    };
+    const auto largeMiddle = [&] {
+        const QImage image = render(large);
+        return PixelAt(image, image.width() / 2, image.height() / 2);
+    };
+    const QImage growing = render(strip);
+    EXPECT_EQ(thumbnailMiddle(growing, 8), colourOf(8));
+    EXPECT_EQ(thumbnailMiddle(growing, 9), clBlack); // the rows not written yet
+    EXPECT_EQ(largeMiddle(), clBlack);
+
+    PatchFixtureBytes(Folder.File("live.vxp"), 0, complete);
+    SetStatusWord(path, 0);
+    Ticks(4);
+    Now += 6s;
+    Ticks(4);
+    ASSERT_EQ(live->State(), zebsViewing);
+    ASSERT_EQ(live->GetCurrentFrame(), 9);
+    const QImage finished = render(strip);
+    for (uint32_t frame : {8u, 9u, 10u, 11u})
+        EXPECT_EQ(thumbnailMiddle(finished, frame), colourOf(frame)) << frame;
+    EXPECT_EQ(largeMiddle(), colourOf(9));
 }
 
 TEST_F(MainWindowLive, TicksDuringALoadWaitForIt)
@@ -96,27 +259,90 @@ TEST_F(MainWindowLive, TicksDuringALoadWaitForIt)
     });
     Window->LoadResultsIntoTab(Write("other.vxr", FixtureSet(5000)), 1);
     ASSERT_TRUE(ticked);
-    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 40);
+    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 39); // the busy writer's last record waits
     EXPECT_TRUE(Window->tmrOpenFile->isActive());
     EXPECT_EQ(Window->Controller(1)->GetFrameCount(), 5000);
 
     // The ticks after the load do the work.
     Ticks(4);
-    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 60);
+    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 59);
     Window->tmrOpenFileTimer();
     EXPECT_FALSE(Window->tmrOpenFile->isActive());
     EXPECT_EQ(Window->Controller(0)->FileName(), Folder.File("handed.vxr"));
 }
 
-TEST_F(MainWindowLive, ReachingTheExpectedTotalEndsTheLiveStateWithoutAnotherRead)
+TEST_F(MainWindowLive, ReachingTheExpectedTotalWithTheBusyBitClearEndsTheLiveState)
 {
     const std::string path = WriteGrowingSet("live.vxr", 40, 60);
     Window->LoadResultsIntoTab(path, 0);
     Append(path, 40, 20);
+    SetStatusWord(path, 0);
     Ticks(4);
     ASSERT_EQ(Window->Controller(0)->GetFrameCount(), 60);
     Tick();
     EXPECT_EQ(Window->Controller(0)->State(), zebsViewing);
+}
+
+// While the busy bit is set a set is followed, whatever its count and expected total: one opened before
+// its first record, and one whose writer goes on past the total it announced (also one that updates
+// the total in place). Following ends once the writer has finished, on every record it wrote, with the
+// total its header then holds.
+TEST_F(MainWindowLive, BusyWriterIsFollowedWhateverItsCountAndTotal)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t FramesAtOpen, TotalAtOpen, FramesWritten, TotalAtEnd;
+    };
+    const TCase cases[] = {
+        {"BeforeItsFirstRecord", 0, 0, 100, 0},
+        {"PastItsExpectedTotal", 20, 50, 120, 50},
+        {"TotalUpdatedInPlace", 20, 50, 120, 120},
+        {"AtItsExpectedTotal", 50, 50, 120, 120},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = WriteGrowingSet("live.vxr", c.FramesAtOpen, c.TotalAtOpen);
+        Window->LoadResultsIntoTab(path, 0);
+        TZebController* live = Window->Controller(0);
+        ASSERT_EQ(live->State(), zebsAnalysing);
+        Now += 501ms;
+        Tick();
+        if (c.FramesAtOpen == 0) {
+            EXPECT_EQ(Window->TrafficLight(), 0); // no frames: no verdict, never a PASS
+        }
+
+        // The writer goes on in steps, with a FAIL at frames 70 to 72, updating the total at record 20.
+        for (uint32_t written = c.FramesAtOpen; written < c.FramesWritten;) {
+            const uint32_t count = std::min(10u, c.FramesWritten - written);
+            std::vector<TFixtureRecord> records = NumberedFixtureRecords(written, count);
+            for (TFixtureRecord& record : records)
+                if (record.FrameNumber >= 70 && record.FrameNumber <= 72)
+                    record.Luminance = 6;
+            AppendFixtureRecords(path, 19, records);
+            written += count;
+            if (written >= 20)
+                PatchFixtureWord(path, ResultsHeaderOffset::FrameTotal, c.TotalAtEnd);
+            Now += 1s;
+            Ticks(4);
+            ASSERT_EQ(live->State(), zebsAnalysing) << written;
+        }
+        SetStatusWord(path, 0);
+        Now += 1s;
+        Ticks(4);
+        Now += 6s;
+        Ticks(4);
+        ASSERT_EQ(Window->Controller(0), live);
+        EXPECT_EQ(live->State(), zebsViewing);
+        EXPECT_EQ(live->GetFrameCount(), int32_t(c.FramesWritten));
+        EXPECT_EQ(live->GetFrameTotal(), c.TotalAtEnd);
+        EXPECT_EQ(live->GetCurrentFrame(), int32_t(c.FramesWritten) - 1);
+        Window->MenuItem("mitmGoBack")->trigger(); // Ctrl+Left: the previous failure
+        EXPECT_EQ(live->GetCurrentFrame(), 70);
+        Now += 501ms;
+        Tick();
+        EXPECT_EQ(Window->TrafficLight(), 3);
+        EXPECT_TRUE(Prompter->Boxes.empty());
+    }
 }
 
 TEST_F(MainWindowLive, BrokenOffAnalysisClosesTheSet)
@@ -178,7 +404,7 @@ TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
     Ticks(4);
     TZebController* live = Window->Controller(0);
     ASSERT_EQ(live->State(), zebsAnalysing);
-    ASSERT_EQ(live->GetFrameCount(), 100);
+    ASSERT_EQ(live->GetFrameCount(), 99); // the busy writer's last record waits
 
     Write("live.vxr", analysis(150, 46001.5, 5));
     Ticks(4);
@@ -186,8 +412,8 @@ TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
     Now += 6s;
     Ticks(8);
     EXPECT_EQ(live->State(), zebsError);
-    ASSERT_EQ(live->GetFrameCount(), 100);
-    for (int32_t frame = 0; frame < 100; ++frame)
+    ASSERT_EQ(live->GetFrameCount(), 99);
+    for (int32_t frame = 0; frame < 99; ++frame)
         ASSERT_EQ(live->GetFrame(frame)->Luminance, 100) << frame;
     EXPECT_TRUE(Prompter->Boxes.empty());
 

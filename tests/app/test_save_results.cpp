@@ -4,6 +4,7 @@
 // commands: each stream saved over its own frames, refused while a stream is still being written, and
 // a full disk that leaves no file behind.
 #include "app/forms/SaveResultsForm.h"
+#include "results/files/ResultsFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -535,8 +536,10 @@ TEST_F(SaveResultsCommands, SavingWaitsUntilEveryStreamOfTheSetIsFinished)
     EXPECT_TRUE(Prompter->DialogsShown.empty());
     EXPECT_TRUE(FolderListing(Target.Path()).empty());
 
-    // The second stream reaches its expected total: the first tab's commands come back by themselves.
+    // The second stream's analyser writes its last records and finishes: the first tab's commands come
+    // back by themselves.
     AppendFixtureRecords(Folder.File("clip_cco.vxr"), 19, NumberedFixtureRecords(40, 20));
+    PatchFixtureWord(Folder.File("clip_cco.vxr"), ResultsHeaderOffset::StatusWord, 0);
     for (int tick = 0; tick < 6 && Window->Controller(1)->State() == zebsAnalysing; ++tick)
         Tick();
     ASSERT_EQ(Window->Controller(1)->State(), zebsViewing);

@@ -75,3 +75,12 @@ std::vector<uint8_t> FixtureZlib(const std::vector<uint8_t>& raw)
     packed.resize(size);
     return packed;
 }
+
+std::vector<uint8_t> FixtureSolidPicture(TColour colour, int width, int height)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(width) * size_t(height) * 3);
+    for (int i = 0; i < width * height; ++i)
+        bytes.insert(bytes.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+    return bytes;
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "results/model/Colour.h"
+
 struct TFixtureEntry {
     uint32_t Magic = 0xFF42455A;
     uint32_t Descriptor = 0;
@@ -33,3 +35,5 @@ TFixtureEntry FixtureEntry(
     uint8_t pixelFormat, std::vector<uint8_t> data, bool zlib = false, bool jpeg = false);
 // zlib's compress2 at the default level.
 std::vector<uint8_t> FixtureZlib(const std::vector<uint8_t>& raw);
+// The raw bytes of a picture of one colour, three bytes a pixel in the order blue, green, red.
+std::vector<uint8_t> FixtureSolidPicture(TColour colour, int width, int height);

@@ -243,3 +243,16 @@ void AppendFixtureBytes(const std::string& path, const std::vector<uint8_t>& byt
     std::ofstream file = OpenForWriting(path, std::ios::app);
     Write(file, bytes.data(), bytes.size());
 }
+
+void PatchFixtureBytes(const std::string& path, size_t offset, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream file = OpenForWriting(path, std::ios::in);
+    file.seekp(std::streamoff(offset));
+    Write(file, bytes.data(), bytes.size());
+}
+
+void PatchFixtureWord(const std::string& path, size_t offset, uint32_t value)
+{
+    PatchFixtureBytes(
+        path, offset, {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
+}

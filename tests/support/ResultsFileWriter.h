@@ -89,3 +89,7 @@ void AppendFixtureRecords(const std::string& path, uint8_t version,
     const std::vector<TFixtureRecord>& records, size_t skipBytes = 0);
 void WriteFixtureBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void AppendFixtureBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Overwrites bytes of a file where they stand, as a writer updates a field or completes a record in
+// place; the word form writes four bytes, little-endian.
+void PatchFixtureBytes(const std::string& path, size_t offset, const std::vector<uint8_t>& bytes);
+void PatchFixtureWord(const std::string& path, size_t offset, uint32_t value);

@@ -52,7 +52,8 @@ enum TRange {
     Whole,
     Partial,
     Analysing,
-    Marked
+    Marked,
+    Damaged // finished, but the reading stopped at a record out of sequence with records left unread
 };
 enum TVerdict {
     Pass,
@@ -69,7 +70,7 @@ struct TVerdictCase {
 
 void PrintTo(const TVerdictCase& c, std::ostream* out)
 {
-    static const char* const ranges[] = {"whole", "partial", "analysing", "marked"};
+    static const char* const ranges[] = {"whole", "partial", "analysing", "marked", "damaged"};
     static const char* const verdicts[] = {"pass", "caution", "fail"};
     *out << ranges[c.Range] << " " << verdicts[c.Verdict];
 }
@@ -85,6 +86,8 @@ TEST_P(ZebSummaryVerdictTest, TextAndFillFollowTheRangeAndVerdict)
         file.Records[50].Luminance = 4; // 400: CAUTION
     if (c.Verdict == Fail)
         file.Records[50].Red = 6; // 600: FAIL
+    if (c.Range == Damaged)
+        file.Records[300].FrameNumber = 7;
     TGridSetFixture set(file);
     set->SetState(c.Range == Analysing ? zebsAnalysing : zebsViewing);
     set->SetCautionsEnabled(true);
@@ -113,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Matrix, ZebSummaryVerdictTest,
         TVerdictCase{Analysing, Fail, "FAIL (ANALYSING)", Red},
         TVerdictCase{Marked, Pass, "PASS (Marked Section)", Yellow},
         TVerdictCase{Marked, Caution, "CAUTION (Marked Section)", Yellow},
-        TVerdictCase{Marked, Fail, "FAIL (Marked Section)", Red}),
+        TVerdictCase{Marked, Fail, "FAIL (Marked Section)", Red},
+        TVerdictCase{Damaged, Pass, "PASS (PARTIAL RESULTS)", Yellow},
+        TVerdictCase{Damaged, Fail, "FAIL (PARTIAL RESULTS)", Red}),
     TRowName());
 
 struct TWidthCase {

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace {
@@ -57,14 +56,7 @@ protected:
     }
 
     // Overwrites four bytes of the file where they stand, as a writer updates a field in place.
-    void Patch(size_t offset, uint32_t value) const
-    {
-        std::fstream file(Path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(std::streamoff(offset));
-        const uint8_t bytes[4] = {
-            uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-        file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
+    void Patch(size_t offset, uint32_t value) const { PatchFixtureWord(Path, offset, value); }
 
     static size_t RecordOffset(uint32_t index)
     {
@@ -74,12 +66,13 @@ protected:
 
 TEST_F(RewrittenResultsFile, ReaderTakesNothingOnceTheFileIsShorterThanWhatWasRead)
 {
+    // The busy writer's last record is not taken: it may still be writing it.
     const struct {
-        uint32_t OldRecords, NewRecords;
+        uint32_t OldRecords, Taken, NewRecords;
     } Cases[] = {
-        {10, 4}, // shorter than the records read
-        {10, 0}, // cut to a few bytes
-        {0, 0},  // a header read, no record yet
+        {10, 9, 4}, // shorter than the records read
+        {10, 9, 0}, // cut to a few bytes
+        {0, 0, 0},  // a header read, no record yet
     };
     for (const auto& c : Cases) {
         Write(c.OldRecords, 1);
@@ -87,7 +80,7 @@ TEST_F(RewrittenResultsFile, ReaderTakesNothingOnceTheFileIsShorterThanWhatWasRe
         TzebFileSource source(Path, &results);
         ASSERT_TRUE(source.Open());
         source.ReadFrames();
-        ASSERT_EQ(results.GetCount(), int32_t(c.OldRecords));
+        ASSERT_EQ(results.GetCount(), int32_t(c.Taken));
         if (c.NewRecords == 0)
             WriteFixtureBytes(Path, std::vector<uint8_t>(8, 0));
         else
@@ -96,7 +89,7 @@ TEST_F(RewrittenResultsFile, ReaderTakesNothingOnceTheFileIsShorterThanWhatWasRe
         EXPECT_TRUE(source.ResultsFileReplaced()) << c.OldRecords << " -> " << c.NewRecords;
         Write(40, 9); // the new analysis grows past the old length
         source.ReadFrames();
-        EXPECT_EQ(results.GetCount(), int32_t(c.OldRecords));
+        EXPECT_EQ(results.GetCount(), int32_t(c.Taken));
         EXPECT_TRUE(source.ResultsFileReplaced());
         TImageHeader image;
         EXPECT_EQ(source.GetImage(0, image), -1);
@@ -119,7 +112,7 @@ TEST_F(RewrittenResultsFile, ChangesAreNoticedByContentWhenTheFileIsNotShorter)
             [this] {
                 Patch(ResultsHeaderOffset::StatusWord, 0x3C); // busy bit cleared, verdicts set
                 Patch(ResultsHeaderOffset::FrameTotal, 150);
-                Patch(RecordOffset(99) + ResultsRecordOffset::TimeCode, 90000);
+                Patch(RecordOffset(98) + ResultsRecordOffset::TimeCode, 90000); // the last one taken
                 AppendFixtureRecords(Path, 19, NumberedFixtureRecords(100, 50));
             },
             false},
@@ -130,12 +123,12 @@ TEST_F(RewrittenResultsFile, ChangesAreNoticedByContentWhenTheFileIsNotShorter)
         TzebFileSource source(Path, &results);
         ASSERT_TRUE(source.Open());
         source.ReadFrames();
-        ASSERT_EQ(results.GetCount(), 100);
+        ASSERT_EQ(results.GetCount(), 99); // the busy writer's last record waits
         c.Change();
         source.ReadFrames();
         EXPECT_EQ(source.ResultsFileReplaced(), c.Rewritten) << c.Name;
-        EXPECT_EQ(results.GetCount(), c.Rewritten ? 100 : 150) << c.Name;
-        EXPECT_EQ(results.GetFrame(99)->Luminance, 100) << c.Name;
+        EXPECT_EQ(results.GetCount(), c.Rewritten ? 99 : 150) << c.Name;
+        EXPECT_EQ(results.GetFrame(98)->Luminance, 100) << c.Name;
         TImageHeader image;
         EXPECT_EQ(source.GetImage(0, image), c.Rewritten ? -1 : 0) << c.Name;
     }
@@ -158,8 +151,8 @@ TEST_F(RewrittenResultsFile, ControllerEndsTheSetWithItsErrorState)
     Write(40, 9);
     controller.UpdateLiveState(false);
     EXPECT_EQ(controller.State(), zebsError);
-    EXPECT_EQ(controller.GetFrameCount(), 10);
-    for (int32_t frame = 0; frame < 10; ++frame)
+    EXPECT_EQ(controller.GetFrameCount(), 9); // the busy writer's last record was never taken
+    for (int32_t frame = 0; frame < 9; ++frame)
         EXPECT_EQ(controller.GetFrame(frame)->Luminance, 100) << frame; // the old analysis alone
     EXPECT_EQ(controller.GetFrameImage(1, image), -1);                  // no picture of the new one
 }
@@ -176,7 +169,8 @@ TEST_F(RewrittenResultsFile, FillingAndCuttingAReservedZeroTailIsNoRewrite)
     source.ReadFrames();
     ASSERT_FALSE(source.ResultsFileReplaced());
     ASSERT_EQ(results.GetCount(), 10);
-    Write(12, 1); // the writer ends: one more record, the reserve cut off
+    Write(12, 1); // the writer ends: one more record, the reserve cut off, its busy bit cleared
+    Patch(ResultsHeaderOffset::StatusWord, 0);
     source.ReadFrames();
     EXPECT_FALSE(source.ResultsFileReplaced());
     EXPECT_EQ(results.GetCount(), 12);

@@ -2,7 +2,6 @@
 // the header, and following a results file that is still growing (on a clock the test moves).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -227,12 +226,7 @@ protected:
         Written += Count;
     }
 
-    void SetStatus(uint32_t Status)
-    {
-        std::fstream File(Path, std::ios::in | std::ios::out | std::ios::binary);
-        File.seekp(ResultsHeaderOffset::StatusWord);
-        File.write(reinterpret_cast<const char*>(&Status), sizeof Status);
-    }
+    void SetStatus(uint32_t Status) { PatchFixtureWord(Path, ResultsHeaderOffset::StatusWord, Status); }
 
     TTempDirectory Dir;
     std::string Path = Dir.File("live.vxr");
@@ -256,7 +250,7 @@ TEST_F(LiveFollowing, FollowsTheEndOnlyFromTheLastFrame)
         {0, 0, 9, 19},
     };
     for (const auto& c : Cases) {
-        Start(c.Frames);
+        Start(c.Frames, 0); // a writer whose records are all final: every one is taken at once
         Controller->SetCurrentFrame(c.Cursor);
         Controller->SetNeedRefresh(false);
         Append(10);
@@ -325,8 +319,28 @@ TEST_F(LiveFollowing, MarkedForDeletionWinsEvenWhileGrowing)
     Append(5);
     Controller->UpdateLiveState(false);
     EXPECT_EQ(Controller->State(), zebsError);
-    EXPECT_EQ(Controller->GetFrameCount(), 15);
+    EXPECT_EQ(Controller->GetFrameCount(), 14); // the busy writer's last record waits
     EXPECT_TRUE(Controller->IsWriting());
+}
+
+// The writer has finished: its last record, held back while it was busy, is taken, the expected total
+// is the one its header holds now, and pictures read while the set grew are dropped.
+TEST_F(LiveFollowing, FinishingTakesTheLastRecordTheTotalAndFreshPictures)
+{
+    Start(10);
+    Controller->SetCurrentFrame(8);
+    ASSERT_EQ(Controller->GetFrameCount(), 9);
+    const uint32_t generation = Controller->PicturesGeneration();
+    PatchFixtureWord(Path, ResultsHeaderOffset::FrameTotal, 10);
+    SetStatus(0);
+    Controller->SetNeedRefresh(false);
+    Controller->FinishFollowing();
+    EXPECT_EQ(Controller->GetFrameCount(), 10);
+    EXPECT_EQ(Controller->GetCurrentFrame(), 9);
+    EXPECT_EQ(Controller->GetFrameTotal(), 10u);
+    EXPECT_EQ(Controller->State(), zebsViewing);
+    EXPECT_TRUE(Controller->NeedRefresh());
+    EXPECT_NE(Controller->PicturesGeneration(), generation);
 }
 
 // The whole way a set takes: sibling files named from the test type, each opened and read with

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,10 @@ TFixturePictureFile PictureHeader(uint8_t version, uint16_t width = 352, uint16_
     file.Height = height;
     return file;
 }
+
+constexpr uint32_t Busy = ResultsStatusFlag::BusyWriting;
+
+size_t RecordOffset(uint32_t index) { return ResultsHeaderSize + size_t(index) * ResultsRecordSize; }
 
 // Records numbered from `first` whose red byte marks them, so that a zero-filled record taken by
 // mistake shows.
@@ -355,15 +362,84 @@ TEST_F(ReaderTest, ARecordCaughtInPartIsTakenAsFinished)
     TzebFileSource& source = MakeSource(ResultsPath);
     ASSERT_TRUE(source.Open());
     source.SetOnProgress([&](double position, bool&) {
-        if (position > 0 && position <= double(Caught) / 1000) {
-            std::fstream file(ResultsPath, std::ios::binary | std::ios::in | std::ios::out);
-            file.seekp(std::streamoff(ResultsHeaderSize + Caught * ResultsRecordSize));
-            file.write(reinterpret_cast<const char*>(finished.data()), std::streamsize(finished.size()));
-        }
+        if (position > 0 && position <= double(Caught) / 1000)
+            PatchFixtureBytes(ResultsPath, RecordOffset(Caught), finished);
     });
     source.ReadFrames();
     ASSERT_EQ(Results.GetCount(), 1000);
     EXPECT_EQ(int(Results.GetFrame(Caught)->Red), int(1 + Caught) * 100);
+}
+
+// A writer that reserves zeros ahead of its records may write a record's frame number before the rest.
+// While its busy bit is set, the last whole record of the file may be such a one: it is taken once its
+// successor is written, or once the writer has finished. Taken early, its completion would also look
+// like another analysis written into the file.
+TEST_F(ReaderTest, LastRecordOfABusyFileWaitsForItsSuccessorOrForTheWriterToFinish)
+{
+    std::vector<TFixtureRecord> records = MarkedRecords(0, 10);
+    const std::vector<uint8_t> finished = FixtureRecordBytes(records[9], 19);
+    records[9] = TFixtureRecord{};
+    records[9].FrameNumber = 9; // its frame number written, the rest not yet
+    TFixtureResultsFile file;
+    file.Header.StatusWord = Busy;
+    file.Records = records;
+    file.WriteTo(ResultsPath);
+
+    TzebFileSource& source = OpenAndRead();
+    EXPECT_EQ(Results.GetCount(), 9);
+    PatchFixtureBytes(ResultsPath, RecordOffset(9), finished);
+    source.ReadFrames();
+    EXPECT_EQ(Results.GetCount(), 9);
+    PatchFixtureWord(ResultsPath, ResultsHeaderOffset::StatusWord, 0);
+    source.ReadFrames();
+    ASSERT_EQ(Results.GetCount(), 10);
+    EXPECT_EQ(int(Results.GetFrame(9)->Red), 1000);
+    EXPECT_FALSE(source.ResultsFileReplaced());
+}
+
+// The records about to be taken are read again once their followers are seen (a block read may have
+// caught one in part). What that second read finds is taken only when it is there whole and the file
+// still holds the analysis the earlier records came from. The progress report, which comes between the
+// block read and the taking, stands in for the writer.
+TEST_F(ReaderTest, RecordsAreTakenOnlyAsTheFileHoldsThemWhenReadAgain)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string& path)> Writer;
+        bool Replaced;
+    };
+    const TCase cases[] = {
+        {"CutBack", [](const std::string& path) { std::filesystem::resize_file(path, RecordOffset(19)); },
+            false},
+        {"AnotherAnalysis",
+            [](const std::string& path) {
+                TFixtureResultsFile other;
+                other.Header.Creation = 46001.5;
+                other.Records = NumberedFixtureRecords(0, 1000);
+                for (TFixtureRecord& record : other.Records)
+                    record.Red = 250;
+                other.WriteTo(path);
+            },
+            true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteResults(19, MarkedRecords(0, 1000));
+        TResults results;
+        TzebFileSource source(ResultsPath, &results);
+        ASSERT_TRUE(source.Open());
+        bool written = false;
+        source.SetOnProgress([&](double position, bool&) {
+            if (position > 0 && !std::exchange(written, true))
+                c.Writer(ResultsPath); // after the first 19 records are taken
+        });
+        source.ReadFrames();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(results.GetCount(), 19);
+        EXPECT_EQ(source.ResultsFileReplaced(), c.Replaced);
+        for (uint32_t i = 0; i < uint32_t(results.GetCount()); ++i)
+            ASSERT_EQ(int(results.GetFrame(i)->Red), int(1 + i) * 100) << i;
+    }
 }
 
 TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
@@ -374,10 +450,36 @@ TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
     WriteResults(19, records);
     TzebFileSource& source = OpenAndRead();
     EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(source.RecordsLeftAtStop(), 3u);
     AppendFixtureRecords(ResultsPath, 19, MarkedRecords(5, 3));
     source.ReadFrames();
     source.ReadFrames();
     EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(source.RecordsLeftAtStop(), 6u);
+}
+
+// Only a stop at a record out of sequence leaves records behind it: a reading that ends at the last
+// record, a busy writer's last record or a cancel leaves none.
+TEST_F(ReaderTest, RecordsLeftAtStopCountOnlyBehindARecordOutOfSequence)
+{
+    TFixtureResultsFile file;
+    file.Header.StatusWord = Busy;
+    file.Records = MarkedRecords(0, 10);
+    file.WriteTo(ResultsPath);
+    TzebFileSource& source = OpenAndRead();
+    EXPECT_EQ(Results.GetCount(), 9);
+    EXPECT_EQ(source.RecordsLeftAtStop(), 0u);
+
+    AppendFixtureBytes(ResultsPath, std::vector<uint8_t>(5 * ResultsRecordSize, 0)); // a reserve
+    source.ReadFrames();
+    EXPECT_EQ(Results.GetCount(), 9);
+    EXPECT_EQ(source.RecordsLeftAtStop(), 6u);
+
+    PatchFixtureBytes(ResultsPath, RecordOffset(10), FixtureRecordBytes(MarkedRecords(10, 1)[0], 19));
+    PatchFixtureWord(ResultsPath, ResultsHeaderOffset::StatusWord, 0);
+    source.ReadFrames();
+    EXPECT_EQ(Results.GetCount(), 10);
+    EXPECT_EQ(source.RecordsLeftAtStop(), 5u);
 }
 
 TEST_F(ReaderTest, Version0RecordsAreNumberedByTheirIndex)
@@ -431,12 +533,14 @@ TEST_F(ReaderTest, StatusBitsAreReadLive)
     EXPECT_EQ(Results.GetCount(), 4);
 }
 
-// A writer thread appends records with zeros preallocated ahead of them while the reader follows: every
-// record is taken once, in order, and never a zero-filled one.
+// A writer thread appends records with zeros preallocated ahead of them, each record in uneven pieces,
+// while the reader follows; then it cuts the reserve and clears its busy bit. Every record is taken
+// once, in order, as it was written: never a zero-filled one, nor one caught before its last piece.
 TEST_F(ReaderTest, FollowsAFileGrowingOnAnotherThread)
 {
     constexpr uint32_t Records = 30000; // more than one mebibyte of records: two preallocation steps
     TFixtureHeader header;
+    header.StatusWord = Busy;
     const std::vector<uint8_t> headerBytes = FixtureHeaderBytes(header);
     bool error = false;
     TFile64 writer(ResultsPath, TFile64::fmCreate, error);
@@ -448,11 +552,20 @@ TEST_F(ReaderTest, FollowsAFileGrowingOnAnotherThread)
     ASSERT_TRUE(source.Open());
     std::atomic<bool> finished{false};
     std::thread analyser([&] {
+        uint32_t piece = 0;
         for (const TFixtureRecord& record : MarkedRecords(0, Records)) {
             const std::vector<uint8_t> bytes = FixtureRecordBytes(record, 19);
-            writer.Write(bytes.data(), int32_t(bytes.size()));
+            for (size_t at = 0; at < bytes.size();) {
+                piece = (piece * 7 + 5) % 23; // 0 .. 22
+                const size_t size = std::min<size_t>(piece + 1, bytes.size() - at);
+                writer.Write(bytes.data() + at, int32_t(size));
+                at += size;
+            }
         }
         writer.SetSize(writer.Position());
+        const uint8_t idle[4] = {};
+        writer.SetPosition(ResultsHeaderOffset::StatusWord);
+        writer.Write(idle, sizeof idle);
         finished = true;
     });
     for (bool done = false; !done;) {
