@@ -55,7 +55,9 @@ public:
     bool MarkedForDeletion() const;
 
     // Entry readers: 0 success, -1 no entry or a failure, -2 no pictures (mask) file. The *Data forms
-    // give the stored bytes and their compression; the others unpack them into raw pixels.
+    // give the stored bytes and their compression, DataSize of them at Image.Data() (a zlib stream may
+    // be longer than the picture's DataSize: Image then has the room, see Capacity). The others unpack
+    // them into exactly the picture's raw pixels.
     int32_t GetImageData(
         int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t GetMaskData(

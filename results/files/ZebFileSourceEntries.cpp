@@ -43,10 +43,14 @@ int32_t TzebFileSource::ReadEntryData(const TImageFile& File, uint64_t Ref, TIma
         Image.SetFormat(EntryPixelFormat(descriptor), int32_t(File.Width), int32_t(File.Height), 1);
         const TImageCompressionType compression = EntryCompression(descriptor, File.Version, File.AllZlib);
         const uint32_t size = EntryDataSize(descriptor);
-        // No bytes for this format and size, more data than the picture holds, or raw data that is not
+        // No bytes for this format and size, more data than such an entry holds, or raw data that is not
         // exactly the picture: no picture, rather than bytes that were never read.
-        if (!Image.Data() || size > Image.DataSize() || (compression == ictNone && size != Image.DataSize()))
+        const uint64_t rawSize = uint64_t(Image.DataSize());
+        if (!Image.Data() || size > LargestEntryDataSize(compression, rawSize) ||
+            (compression == ictNone && size != rawSize))
             return -1;
+        // The stored bytes stay in the picture's own buffer, so that they can be handed on unchanged.
+        Image.ReserveBytes(size);
         if (File.File->ReadAt(int64_t(Ref + ImageEntryHeaderSize), Image.Data(), size) != int64_t(size))
             return -1;
         Compressed = compression;

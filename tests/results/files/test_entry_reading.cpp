@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -26,6 +29,22 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
         bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+
+// Bytes that do not compress: their zlib stream is longer than they are.
+std::vector<uint8_t> Noise(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    return bytes;
+}
+
+std::vector<uint8_t> PaddedTo(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size, 0);
     return bytes;
 }
 
@@ -159,6 +178,85 @@ TEST_F(EntryReadingTest, CompressionFollowsEachFilesVersion)
         ASSERT_EQ(source.GetMask(0, mask), 0);
         EXPECT_EQ(std::memcmp(mask.Data(), raw.data(), RawSize), 0);
     }
+}
+
+// Version-128 files with the all-zlib flag compress every entry, also pictures and masks that do not
+// shrink; version-129 zlib entries may be as long. Both unpack, and the stored stream is delivered whole.
+TEST_F(EntryReadingTest, ZlibStreamsLongerThanTheirPictureUnpack)
+{
+    const auto picture = Noise(96 * 72 * 3, 1);
+    const auto mask = Noise(3, 2);
+    const auto pictureStream = FixtureZlib(picture);
+    const auto maskStream = FixtureZlib(mask);
+    ASSERT_GT(pictureStream.size(), picture.size());
+    ASSERT_GT(maskStream.size(), mask.size());
+    for (const uint8_t version : {OldImageFileVersion, ImageFileVersion}) {
+        const bool zlibBit = version == ImageFileVersion; // version 128 goes by its flag alone
+        const uint32_t flags = version == OldImageFileVersion ? ImageFileFlagAllZlib : 0;
+        TzebFileSource& source =
+            Open(PictureFile({FixtureEntry(pfBGR24, pictureStream, zlibBit)}, version, flags, 96, 72),
+                PictureFile({FixtureEntry(pfBGR24, maskStream, zlibBit)}, version, flags, 1, 1));
+        const struct {
+            bool Mask;
+            const std::vector<uint8_t>& Raw;
+            const std::vector<uint8_t>& Stream;
+        } entries[] = {{false, picture, pictureStream}, {true, mask, maskStream}};
+        for (const auto& e : entries) {
+            TImageHeader stored;
+            TImageCompressionType compressed;
+            uint32_t size = 0;
+            const int32_t read = e.Mask ? source.GetMaskData(0, stored, compressed, size)
+                                        : source.GetImageData(0, stored, compressed, size);
+            ASSERT_EQ(read, 0) << int(version) << " mask " << e.Mask;
+            EXPECT_EQ(compressed, ictZLib);
+            ASSERT_EQ(size, e.Stream.size());
+            ASSERT_GE(stored.Capacity(), int64_t(size));
+            EXPECT_EQ(stored.DataSize(), int64_t(e.Raw.size()));
+            EXPECT_EQ(std::memcmp(stored.Data(), e.Stream.data(), size), 0);
+
+            TImageHeader image;
+            ASSERT_EQ(e.Mask ? source.GetMask(0, image) : source.GetImage(0, image), 0) << int(version);
+            ASSERT_EQ(image.DataSize(), int64_t(e.Raw.size()));
+            EXPECT_EQ(std::memcmp(image.Data(), e.Raw.data(), e.Raw.size()), 0);
+        }
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
+// A zlib entry may be as long as zlib's bound for the picture's raw size, a JPEG entry as the raw size;
+// one byte more is no picture, without a message. (Bytes after a stream's end are never read.)
+TEST_F(EntryReadingTest, EntryLongerThanItsKindAllowsIsNoPicture)
+{
+    const auto raw = Noise(RawSize, 3);
+    const size_t zlibBound = compressBound(RawSize);
+    const std::vector<uint8_t> stream = FixtureZlib(raw);
+    std::vector<uint8_t> flat(RawSize, 90);
+    std::vector<uint8_t> jpeg;
+    TJpegCompressor().Compress(flat.data(), jpeg, W, H);
+    ASSERT_LT(stream.size(), zlibBound);
+    ASSERT_LT(jpeg.size(), size_t(RawSize));
+    const struct {
+        TFixtureEntry Entry;
+        int32_t Result;
+    } cases[] = {
+        {FixtureEntry(pfBGR24, PaddedTo(stream, zlibBound), true), 0},
+        {FixtureEntry(pfBGR24, PaddedTo(stream, zlibBound + 1), true), -1},
+        {FixtureEntry(pfBGR24, PaddedTo(jpeg, RawSize), false, true), 0},
+        {FixtureEntry(pfBGR24, PaddedTo(jpeg, RawSize + 1), false, true), -1},
+    };
+    std::vector<TFixtureEntry> entries;
+    for (const auto& c : cases)
+        entries.push_back(c.Entry);
+    TzebFileSource& source = Open(PictureFile(entries));
+    for (int32_t frame = 0; frame < int32_t(std::size(cases)); ++frame) {
+        TImageHeader image;
+        TImageCompressionType compressed;
+        uint32_t size;
+        const int32_t expected = cases[frame].Result;
+        EXPECT_EQ(source.GetImageData(frame, image, compressed, size), expected) << frame;
+        EXPECT_EQ(source.GetImage(frame, image), expected) << frame;
+    }
+    EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(EntryReadingTest, NoFileGivesMinusTwo)
