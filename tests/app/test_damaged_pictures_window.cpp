@@ -3,6 +3,7 @@
 // and the unpacker's text; the other damaged frames show no picture without a box.
 #include "tests/app/CommandWindowFixture.h"
 
+#include "results/files/EntryErrorHook.h"
 #include "results/pictures/PictureUtils.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,21 @@ TEST_F(DamagedPicturesWindow, StepsAndAReplayGiveOneBoxForEachDamagedFile)
         }
         Prompter->Boxes.clear();
     }
+}
+
+// The reader tells of each damaged file once, so the texts that come while a box waits are few and each
+// is the only one of its file: none is dropped. They are shown after the paint, one box after another.
+TEST_F(DamagedPicturesWindow, TextsArrivingWhileABoxWaitsAreShownAfterIt)
+{
+    ReportEntryError("the pictures file's text");
+    ReportEntryError("the mask file's text");
+    EXPECT_TRUE(Prompter->Boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompter->ErrorTexts(),
+        (std::vector<std::string>{"the pictures file's text", "the mask file's text"}));
+    ReportEntryError("a later text");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompter->ErrorTexts().size(), 3u);
 }
 
 } // namespace
