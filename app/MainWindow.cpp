@@ -454,16 +454,24 @@ void TfrmMain::ShowError(const std::string& Text) { FPrompter->ErrorBox(rsErrorT
 
 void TfrmMain::ShowEntryError(const std::string& Text)
 {
-    // A picture that cannot be unpacked is found while a view paints, where no box may open: the box
-    // waits for the event loop. Reports that arrive while one waits or is open are dropped, so a
-    // damaged file gives one box at a time, never a pile of them.
-    if (FEntryErrorQueued || FClosed)
+    // An entry that cannot be shown is found while a view paints, where no box may open: the box waits
+    // for the event loop. The reader tells of each pictures or mask file once, so few texts ever come;
+    // those that come while a box waits or is open are shown after it, one box at a time.
+    if (FClosed)
+        return;
+    FEntryErrorsWaiting.push_back(Text);
+    if (FEntryErrorQueued)
         return;
     FEntryErrorQueued = true;
     QMetaObject::invokeMethod(
         this,
-        [this, Text] {
-            ShowError(Text);
+        [this] {
+            while (!FEntryErrorsWaiting.empty() && !FClosed) {
+                const std::string text = std::move(FEntryErrorsWaiting.front());
+                FEntryErrorsWaiting.pop_front();
+                ShowError(text);
+            }
+            FEntryErrorsWaiting.clear();
             FEntryErrorQueued = false;
         },
         Qt::QueuedConnection);

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,8 +83,8 @@ public:
     bool Loading() const { return FLoadDepth > 0; }
     // An error box with the fixed title "Error".
     void ShowError(const std::string& Text);
-    // The error box of a picture or mask entry that cannot be unpacked, shown once the paint that met it
-    // is over; dropped while another such box waits or is open.
+    // The error box of a picture or mask entry that cannot be shown, opened once the paint that met it is
+    // over; one that comes while another such box waits or is open is shown after it.
     void ShowEntryError(const std::string& Text);
 
     // --- Test seams ---
@@ -344,8 +345,9 @@ private:
     int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
     bool FCloseRequested = false; // the window closes once the load has returned
     bool FClosed = false;
-    bool FEntryErrorQueued = false;   // an entry's error box waits for the event loop or is open
-    TFormAnchors* FAnchors = nullptr; // the anchors of the client area's components
+    bool FEntryErrorQueued = false;              // an entry's error box waits for the event loop or is open
+    std::deque<std::string> FEntryErrorsWaiting; // the texts of the entry error boxes still to show
+    TFormAnchors* FAnchors = nullptr;            // the anchors of the client area's components
     std::map<std::string, QAction*, std::less<>> FMenuItems;
     std::map<std::string, QMenu*, std::less<>> FMenus;
 

@@ -3,7 +3,6 @@
 #include "views/ZebFrameSequenceDisplay.h"
 
 #include "results/controller/ZebController.h"
-#include "results/files/EntryErrorHook.h"
 #include "results/pictures/PictureUtils.h"
 #include "settings/ResourceStrings.h"
 #include "views/PictureDrawing.h"
@@ -226,7 +225,7 @@ bool TZebFrameSequenceDisplay::DrawThumbnail(int32_t frameNumber, QImage& bitmap
                     QPoint(bitmap.width(), bitmap.height()));
         }
     } catch (const std::exception& error) {
-        ReportEntryError(error.what());
+        FController->ReportPictureFailure(frameNumber, error.what());
         result = -1;
         thrown = true;
     }

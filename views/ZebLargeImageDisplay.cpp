@@ -3,7 +3,6 @@
 #include "views/ZebLargeImageDisplay.h"
 
 #include "results/controller/ZebController.h"
-#include "results/files/EntryErrorHook.h"
 #include "results/pictures/ImageHeader.h"
 #include "results/pictures/PictureUtils.h"
 #include "settings/ResourceStrings.h"
@@ -208,7 +207,7 @@ void TZebLargeImageDisplay::RenderFrame(
             return;
         }
     } catch (const std::exception& error) {
-        ReportEntryError(error.what());
+        controller.ReportPictureFailure(frameNumber, error.what());
         result = -1;
     } catch (...) {
         result = -1;

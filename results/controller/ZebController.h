@@ -218,6 +218,9 @@ public:
     // the picture or of the frame's mask (-2: no mask file); on a mask failure Image keeps the plain
     // picture.
     int32_t GetMaskedFrameImage(int32_t Frame, TImageHeader& Image);
+    // Tells the user that the picture of Frame could not be shown after it was fetched (a view ran out
+    // of memory converting or drawing it), once per pictures file like a damaged entry.
+    void ReportPictureFailure(int32_t Frame, const std::string& Cause);
     bool FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const;
     bool FindCachedMask(int32_t Frame, const TZebCachedImage*& Entry) const;
     void ClearImageCaches();

@@ -119,6 +119,11 @@ int32_t TZebController::GetMaskedFrameImage(int32_t Frame, TImageHeader& Image)
     return 0;
 }
 
+void TZebController::ReportPictureFailure(int32_t Frame, const std::string& Cause)
+{
+    FFileSource->ReportUnshownPicture(Frame, Cause);
+}
+
 bool TZebController::FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const
 {
     Entry = FImageCache.Find(Frame);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <zlib.h>
+
 namespace {
 
 // Lines of the frame of each video format vf240i .. vf540p.
@@ -47,6 +49,11 @@ TImageCompressionType EntryCompression(uint32_t descriptor, uint8_t fileVersion,
     if (descriptor & EntryJpegBit)
         return ictJPEG;
     return (descriptor & EntryZlibBit) ? ictZLib : ictNone;
+}
+
+uint64_t LargestEntryDataSize(TImageCompressionType compression, uint64_t RawSize)
+{
+    return compression == ictZLib ? uint64_t(compressBound(uLong(RawSize))) : RawSize;
 }
 
 uint32_t MakeEntryDescriptor(uint8_t pixelFormat, uint32_t dataSize, TImageCompressionType compression)

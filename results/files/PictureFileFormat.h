@@ -75,5 +75,10 @@ inline uint8_t EntryPixelFormat(uint32_t descriptor)
 }
 // Version 128 files decide by their all-zlib flag alone; version 129 by the descriptor bits.
 TImageCompressionType EntryCompression(uint32_t descriptor, uint8_t fileVersion, bool allZlib);
+// The most data an entry of this compression may hold for a picture of RawSize bytes: a raw entry holds
+// exactly RawSize and a JPEG entry no more. A zlib stream is longer than its data when the data does not
+// compress (noise, tiny masks); version-128 files compress every entry whatever it gives, so a zlib entry
+// may be as long as zlib's own bound for RawSize (compressBound).
+uint64_t LargestEntryDataSize(TImageCompressionType compression, uint64_t RawSize);
 // The descriptor this system writes for an entry.
 uint32_t MakeEntryDescriptor(uint8_t pixelFormat, uint32_t dataSize, TImageCompressionType compression);

@@ -308,8 +308,9 @@ bool TResultsSaver::PrepareEntry(
     uint8_t format = Image.Format();
     TImageCompressionType kind = ictNone;
     if (FCompression != 0 && Compressed != ictNone) {
-        // Stored bytes are copied as they came; never more than the picture holds.
-        if (DataSize > Image.DataSize())
+        // Stored bytes are copied as they came: a zlib stream of a picture that does not compress is
+        // longer than its pixels, and its picture holds the room for it. Never more than that room.
+        if (DataSize > Image.Capacity())
             return false;
         Entry.Data = Image.Data();
         Entry.Size = DataSize;

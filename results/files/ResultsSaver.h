@@ -31,7 +31,8 @@ struct TResultsSaverOptions {
 // A raw picture for frame i, freed by the writer; null for none.
 using TrsGetImageEvent = std::function<std::unique_ptr<TImageHeader>(uint32_t i)>;
 // The stored entry of a frame: the callee gives Image its format and size, puts the bytes into its data
-// and tells their compression and length. A negative result: the frame has no entry.
+// and tells their compression and length (a compressed entry may be longer than the picture's DataSize,
+// within its Capacity). A negative result: the frame has no entry.
 using TrsGetImageDataEvent = std::function<int32_t(
     int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize)>;
 

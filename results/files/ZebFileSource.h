@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,13 +64,20 @@ public:
     bool MarkedForDeletion() const;
 
     // Entry readers: 0 success, -1 no entry or a failure, -2 no pictures (mask) file. The *Data forms
-    // give the stored bytes and their compression; the others unpack them into raw pixels.
+    // give the stored bytes and their compression, DataSize of them at Image.Data() (a zlib stream may
+    // be longer than the picture's DataSize: Image then has the room, see Capacity). The others unpack
+    // them into exactly the picture's raw pixels; an entry they cannot unpack is told to the user
+    // (ReportUnshownEntry). GetImage and GetMask run on the GUI thread only.
     int32_t GetImageData(
         int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t GetMaskData(
         int32_t FrameNumber, TImageHeader& Image, TImageCompressionType& Compressed, uint32_t& DataSize);
     int32_t GetImage(int32_t FrameNumber, TImageHeader& Image);
     int32_t GetMask(int32_t FrameNumber, TImageHeader& Image);
+    // Tells the user that the picture of this frame, read from the pictures file, could not be shown
+    // after all (the views ran out of memory converting or drawing it), by the same rule as an entry
+    // that cannot be unpacked. GUI thread only.
+    void ReportUnshownPicture(int32_t FrameNumber, const std::string& Cause);
 
     // State.
     const std::string& HeaderError() const { return FHeaderError; }
@@ -102,6 +110,10 @@ private:
         // Its pictures are larger than any frame the results header allows (LargestAnalysedPicture):
         // every entry is taken as broken.
         bool LargerThanFrames = false;
+        // Entries of it that could not be shown (GUI thread only): the user is told of the first one,
+        // the others go to stderr, each frame once.
+        bool FailureShown = false;
+        std::set<int32_t> FramesTold;
     };
     // GetEntryData's result for an entry of a file whose pictures are LargerThanFrames; the public
     // readers give -1 for it.
@@ -133,12 +145,18 @@ private:
     // mask file, those of the entry at Ref, and the unpacking of stored bytes into raw pixels.
     int32_t GetEntryData(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image,
         TImageCompressionType& Compressed, uint32_t& DataSize);
-    int32_t GetEntry(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image);
+    int32_t GetEntry(TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image);
     static int32_t ReadEntryData(const TImageFile& File, uint64_t Ref, TImageHeader& Image,
         TImageCompressionType& Compressed, uint32_t& DataSize);
+    // 0, or -1 when the data gives no whole picture; raises the unpacker's error (zlib's, "JPEG error",
+    // out of memory) for data it cannot read.
     int32_t UnpackEntry(TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const;
     // Tells the user, once for this reader, that its pictures are larger than its frames.
     void ReportPicturesLargerThanFrames();
+    // The one place that tells of an entry of File (the mask file when Mask) that could not be shown:
+    // a box (through ReportEntryError) naming the file, the frame and the Cause for the file's first
+    // such entry; one line on stderr for each other frame; nothing for a frame told before.
+    void ReportUnshownEntry(TImageFile& File, bool Mask, int32_t FrameNumber, const std::string& Cause);
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
 
     std::string FFileName;

@@ -1,12 +1,14 @@
-// The picture and mask entry readers of TzebFileSource: one entry's stored bytes, and those bytes
-// unpacked into raw pixels.
+// The picture and mask entry readers of TzebFileSource: one entry's stored bytes, those bytes unpacked
+// into raw pixels, and telling the user of entries that cannot be shown.
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "results/files/EntryErrorHook.h"
 #include "results/files/ZebFileSource.h"
 #include "results/files/ZlibInflate.h"
+#include "results/pictures/PictureUtils.h"
 #include "settings/TextFormat.h"
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 TResourceString rsPicturesLargerThanFrames{"filesource.rspictureslargerthanframes",
     "The pictures of this result set (%d x %d) are larger than its video frames can be (%d x %d); they "
     "are not shown."};
+TResourceString rsPictureNotShown{"filesource.rspicturenotshown",
+    "The picture of frame %s in the pictures file %s cannot be shown: %s. Other damaged pictures in this "
+    "file are left out without a further message."};
+TResourceString rsMaskNotShown{"filesource.rsmasknotshown",
+    "The mask of frame %s in the mask file %s cannot be shown: %s. Other damaged masks in this file are "
+    "left out without a further message."};
 
 // The frame's entry position in the pictures (or mask) file; 0 when the frame has none.
 uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
@@ -43,10 +51,14 @@ int32_t TzebFileSource::ReadEntryData(const TImageFile& File, uint64_t Ref, TIma
         Image.SetFormat(EntryPixelFormat(descriptor), int32_t(File.Width), int32_t(File.Height), 1);
         const TImageCompressionType compression = EntryCompression(descriptor, File.Version, File.AllZlib);
         const uint32_t size = EntryDataSize(descriptor);
-        // No bytes for this format and size, more data than the picture holds, or raw data that is not
+        // No bytes for this format and size, more data than such an entry holds, or raw data that is not
         // exactly the picture: no picture, rather than bytes that were never read.
-        if (!Image.Data() || size > Image.DataSize() || (compression == ictNone && size != Image.DataSize()))
+        const uint64_t rawSize = uint64_t(Image.DataSize());
+        if (!Image.Data() || size > LargestEntryDataSize(compression, rawSize) ||
+            (compression == ictNone && size != rawSize))
             return -1;
+        // The stored bytes stay in the picture's own buffer, so that they can be handed on unchanged.
+        Image.ReserveBytes(size);
         if (File.File->ReadAt(int64_t(Ref + ImageEntryHeaderSize), Image.Data(), size) != int64_t(size))
             return -1;
         Compressed = compression;
@@ -98,33 +110,52 @@ void TzebFileSource::ReportPicturesLargerThanFrames()
         rsPicturesLargerThanFrames, {FPictures.Width, FPictures.Height, largest.Width, largest.Height}));
 }
 
+void TzebFileSource::ReportUnshownEntry(
+    TImageFile& File, bool Mask, int32_t FrameNumber, const std::string& Cause)
+{
+    if (!File.FramesTold.insert(FrameNumber).second)
+        return;
+    const std::string fileName = File.File ? File.File->Filename() : std::string();
+    // The frame as the views show it: by the timecode above its thumbnail and on its picture.
+    const TResultsFrame* frame = FResults ? FResults->GetFrame(static_cast<uint32_t>(FrameNumber)) : nullptr;
+    const std::string frameName = frame ? FormatPackedTimeCode(frame->TimeCode) : std::to_string(FrameNumber);
+    if (File.FailureShown) {
+        std::fprintf(stderr, "%s: frame %s (record %d) not shown: %s\n", fileName.c_str(), frameName.c_str(),
+            FrameNumber, Cause.c_str());
+        return;
+    }
+    File.FailureShown = true;
+    ReportEntryError(FormatText(Mask ? rsMaskNotShown : rsPictureNotShown, {frameName, fileName, Cause}));
+}
+
+void TzebFileSource::ReportUnshownPicture(int32_t FrameNumber, const std::string& Cause)
+{
+    ReportUnshownEntry(FPictures, false, FrameNumber, Cause);
+}
+
 int32_t TzebFileSource::UnpackEntry(
     TImageHeader& Image, TImageCompressionType Compressed, uint32_t DataSize) const
 {
     if (Compressed == ictNone)
         return 0;
-    try {
-        // The stored bytes move out so that they unpack straight into the picture's own buffer.
-        const std::vector<uint8_t> stored(Image.Data(), Image.Data() + DataSize);
-        const size_t room = size_t(Image.DataSize());
-        if (Compressed == ictZLib) {
-            // A stream that ends early would leave bytes of the picture never written.
-            return InflateIntoBuffer(stored.data(), stored.size(), Image.Data(), room) == room ? 0 : -1;
-        }
-        int32_t width = 0, height = 0;
-        const TJpegDecodeStatus status =
-            FJpegDecoder.Decompress(stored.data(), stored.size(), Image.Data(), room, width, height);
-        // Only a complete colour picture of exactly the picture's size fills every byte.
-        const bool complete =
-            status == TJpegDecodeStatus::Decoded && width == Image.Width() && height == Image.Height();
-        return complete ? 0 : -1;
-    } catch (const std::exception& error) {
-        ReportEntryError(error.what());
-        return -1;
+    // The stored bytes move out so that they unpack straight into the picture's own buffer, exactly its
+    // raw size: a stream that would give more is refused by the unpacker.
+    const std::vector<uint8_t> stored(Image.Data(), Image.Data() + DataSize);
+    const size_t room = size_t(Image.DataSize());
+    if (Compressed == ictZLib) {
+        // A stream that ends early would leave bytes of the picture never written.
+        return InflateIntoBuffer(stored.data(), stored.size(), Image.Data(), room) == room ? 0 : -1;
     }
+    int32_t width = 0, height = 0;
+    const TJpegDecodeStatus status =
+        FJpegDecoder.Decompress(stored.data(), stored.size(), Image.Data(), room, width, height);
+    // Only a complete colour picture of exactly the picture's size fills every byte.
+    const bool complete =
+        status == TJpegDecodeStatus::Decoded && width == Image.Width() && height == Image.Height();
+    return complete ? 0 : -1;
 }
 
-int32_t TzebFileSource::GetEntry(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image)
+int32_t TzebFileSource::GetEntry(TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image)
 {
     TImageCompressionType compressed;
     uint32_t dataSize;
@@ -133,7 +164,14 @@ int32_t TzebFileSource::GetEntry(const TImageFile& File, bool Mask, int32_t Fram
         ReportPicturesLargerThanFrames();
         return -1;
     }
-    return result < 0 ? result : UnpackEntry(Image, compressed, dataSize);
+    if (result < 0)
+        return result;
+    try {
+        return UnpackEntry(Image, compressed, dataSize);
+    } catch (const std::exception& error) {
+        ReportUnshownEntry(File, Mask, FrameNumber, error.what());
+        return -1;
+    }
 }
 
 int32_t TzebFileSource::GetImage(int32_t FrameNumber, TImageHeader& Image)

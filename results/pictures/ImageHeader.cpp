@@ -52,6 +52,7 @@ void TImageHeader::SetFormat(
             FOwnsData = true;
         }
         FDataSize = newSize;
+        FCapacity = newSize;
     }
     FWidth = Width;
     FHeight = Height;
@@ -59,6 +60,20 @@ void TImageHeader::SetFormat(
     FDisplayHeight = Height;
     FFormat = Format;
     FFlag = Flag;
+}
+
+void TImageHeader::ReserveBytes(int64_t Bytes)
+{
+    if (Bytes <= FCapacity)
+        return;
+    auto* room = new uint8_t[static_cast<size_t>(Bytes)];
+    if (FData)
+        std::memcpy(room, FData, static_cast<size_t>(FDataSize));
+    if (FOwnsData)
+        delete[] FData;
+    FData = room;
+    FOwnsData = true;
+    FCapacity = Bytes;
 }
 
 void TImageHeader::Assign(const TImageHeader* Source)
@@ -80,6 +95,7 @@ void TImageHeader::FreeData()
         delete[] FData;
     FData = nullptr;
     FDataSize = 0;
+    FCapacity = 0;
 }
 
 void TImageHeader::SetDisplaySize(int32_t Width, int32_t Height)

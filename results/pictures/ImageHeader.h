@@ -31,9 +31,14 @@ public:
 
     // Gives the picture a format and size. When the data size changes, the old bytes are released and
     // either ExternalData is borrowed (never released by this picture) or new bytes are allocated and
-    // owned (not cleared). When the data size stays the same, the bytes stay as they are.
+    // owned (not cleared), exactly DataSize of them. When the data size stays the same, the bytes stay
+    // as they are.
     void SetFormat(
         uint8_t Format, int32_t Width, int32_t Height, uint8_t Flag, uint8_t* ExternalData = nullptr);
+    // Makes room for at least Bytes bytes, keeping the picture's bytes, format and DataSize: a picture's
+    // stored (compressed) form, which may be longer than its pixels, is read into its own bytes before
+    // it is unpacked. Grown room is owned.
+    void ReserveBytes(int64_t Bytes);
     // Copies format, size, display size, bytes and tag of Source; a null Source does nothing.
     virtual void Assign(const TImageHeader* Source);
     // Releases owned bytes; afterwards the picture has no bytes and a data size of 0.
@@ -48,7 +53,10 @@ public:
     uint8_t Format() const { return FFormat; }
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
+    // The bytes of the picture's pixels in its format and size.
     int64_t DataSize() const { return FDataSize; }
+    // The bytes Data() holds: DataSize, or more after ReserveBytes.
+    int64_t Capacity() const { return FCapacity; }
     uint8_t Flag() const { return FFlag; }
     uint64_t Tag() const { return FTag; }
     void SetTag(uint64_t Tag) { FTag = Tag; }
@@ -62,6 +70,7 @@ private:
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     int64_t FDataSize = 0;
+    int64_t FCapacity = 0;
     uint8_t FFlag = 0;
     uint64_t FTag = 0;
     bool FOwnsData = false;

@@ -376,7 +376,10 @@ TEST_F(MainWindowOpen, AnEntryThatCannotBeUnpackedGivesOneBoxAfterThePaint)
     Window->FFrameSequence->grab();
     EXPECT_TRUE(Prompter->Boxes.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(Prompter->ErrorTexts(), std::vector<std::string>{"data error"});
+    ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+    EXPECT_NE(Prompter->ErrorTexts()[0].find(Folder.File("broken.vxp") + " cannot be shown: data error."),
+        std::string::npos)
+        << Prompter->ErrorTexts()[0];
 
     // The broken pictures are not unpacked again at every paint, so no box follows the first.
     Window->FLargeImage->grab();

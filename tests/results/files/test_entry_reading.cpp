@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -27,6 +30,38 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = uint8_t(seed + i * 7);
     return bytes;
+}
+
+// Bytes that do not compress: their zlib stream is longer than they are.
+std::vector<uint8_t> Noise(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    return bytes;
+}
+
+std::vector<uint8_t> PaddedTo(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+// What the user is told of the first entry of a pictures (mask) file that cannot be shown.
+std::string Told(bool mask, const std::string& timeCode, const std::string& file, const std::string& cause)
+{
+    const std::string what = mask ? "mask" : "picture";
+    return "The " + what + " of frame " + timeCode + " in the " + (mask ? "mask" : "pictures") + " file " +
+        file + " cannot be shown: " + cause + ". Other damaged " + what +
+        "s in this file are left out without a further message.";
+}
+
+// The stderr line of a later one.
+std::string Logged(const std::string& file, const std::string& timeCode, int record, const std::string& cause)
+{
+    return file + ": frame " + timeCode + " (record " + std::to_string(record) + ") not shown: " + cause +
+        "\n";
 }
 
 // One result set with a pictures file and a mask file whose entries belong to frames 0, 1, 2, ... in
@@ -161,6 +196,85 @@ TEST_F(EntryReadingTest, CompressionFollowsEachFilesVersion)
     }
 }
 
+// Version-128 files with the all-zlib flag compress every entry, also pictures and masks that do not
+// shrink; version-129 zlib entries may be as long. Both unpack, and the stored stream is delivered whole.
+TEST_F(EntryReadingTest, ZlibStreamsLongerThanTheirPictureUnpack)
+{
+    const auto picture = Noise(96 * 72 * 3, 1);
+    const auto mask = Noise(3, 2);
+    const auto pictureStream = FixtureZlib(picture);
+    const auto maskStream = FixtureZlib(mask);
+    ASSERT_GT(pictureStream.size(), picture.size());
+    ASSERT_GT(maskStream.size(), mask.size());
+    for (const uint8_t version : {OldImageFileVersion, ImageFileVersion}) {
+        const bool zlibBit = version == ImageFileVersion; // version 128 goes by its flag alone
+        const uint32_t flags = version == OldImageFileVersion ? ImageFileFlagAllZlib : 0;
+        TzebFileSource& source =
+            Open(PictureFile({FixtureEntry(pfBGR24, pictureStream, zlibBit)}, version, flags, 96, 72),
+                PictureFile({FixtureEntry(pfBGR24, maskStream, zlibBit)}, version, flags, 1, 1));
+        const struct {
+            bool Mask;
+            const std::vector<uint8_t>& Raw;
+            const std::vector<uint8_t>& Stream;
+        } entries[] = {{false, picture, pictureStream}, {true, mask, maskStream}};
+        for (const auto& e : entries) {
+            TImageHeader stored;
+            TImageCompressionType compressed;
+            uint32_t size = 0;
+            const int32_t read = e.Mask ? source.GetMaskData(0, stored, compressed, size)
+                                        : source.GetImageData(0, stored, compressed, size);
+            ASSERT_EQ(read, 0) << int(version) << " mask " << e.Mask;
+            EXPECT_EQ(compressed, ictZLib);
+            ASSERT_EQ(size, e.Stream.size());
+            ASSERT_GE(stored.Capacity(), int64_t(size));
+            EXPECT_EQ(stored.DataSize(), int64_t(e.Raw.size()));
+            EXPECT_EQ(std::memcmp(stored.Data(), e.Stream.data(), size), 0);
+
+            TImageHeader image;
+            ASSERT_EQ(e.Mask ? source.GetMask(0, image) : source.GetImage(0, image), 0) << int(version);
+            ASSERT_EQ(image.DataSize(), int64_t(e.Raw.size()));
+            EXPECT_EQ(std::memcmp(image.Data(), e.Raw.data(), e.Raw.size()), 0);
+        }
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
+// A zlib entry may be as long as zlib's bound for the picture's raw size, a JPEG entry as the raw size;
+// one byte more is no picture, without a message. (Bytes after a stream's end are never read.)
+TEST_F(EntryReadingTest, EntryLongerThanItsKindAllowsIsNoPicture)
+{
+    const auto raw = Noise(RawSize, 3);
+    const size_t zlibBound = compressBound(RawSize);
+    const std::vector<uint8_t> stream = FixtureZlib(raw);
+    std::vector<uint8_t> flat(RawSize, 90);
+    std::vector<uint8_t> jpeg;
+    TJpegCompressor().Compress(flat.data(), jpeg, W, H);
+    ASSERT_LT(stream.size(), zlibBound);
+    ASSERT_LT(jpeg.size(), size_t(RawSize));
+    const struct {
+        TFixtureEntry Entry;
+        int32_t Result;
+    } cases[] = {
+        {FixtureEntry(pfBGR24, PaddedTo(stream, zlibBound), true), 0},
+        {FixtureEntry(pfBGR24, PaddedTo(stream, zlibBound + 1), true), -1},
+        {FixtureEntry(pfBGR24, PaddedTo(jpeg, RawSize), false, true), 0},
+        {FixtureEntry(pfBGR24, PaddedTo(jpeg, RawSize + 1), false, true), -1},
+    };
+    std::vector<TFixtureEntry> entries;
+    for (const auto& c : cases)
+        entries.push_back(c.Entry);
+    TzebFileSource& source = Open(PictureFile(entries));
+    for (int32_t frame = 0; frame < int32_t(std::size(cases)); ++frame) {
+        TImageHeader image;
+        TImageCompressionType compressed;
+        uint32_t size;
+        const int32_t expected = cases[frame].Result;
+        EXPECT_EQ(source.GetImageData(frame, image, compressed, size), expected) << frame;
+        EXPECT_EQ(source.GetImage(frame, image), expected) << frame;
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(EntryReadingTest, NoFileGivesMinusTwo)
 {
     TzebFileSource& source = Open(std::nullopt);
@@ -232,38 +346,83 @@ TEST_F(EntryReadingTest, EmptyPictureIsNoPicture)
     EXPECT_EQ(source.GetImage(0, image), -1);
 }
 
-TEST_F(EntryReadingTest, UnpackingErrorsAreShown)
+// An entry that cannot be unpacked is told once for its file, naming the file, the frame (by the
+// timecode the views show for it) and the unpacker's own text; the file's other such entries give -1
+// with one line on stderr each. The stored bytes are still delivered as they are.
+TEST_F(EntryReadingTest, DamagedEntriesAreToldOncePerFile)
 {
     const auto raw = Pattern(RawSize, 7);
     std::vector<uint8_t> cut = FixtureZlib(raw);
     cut.resize(cut.size() / 2);
     // A zlib header asking for a preset dictionary (FDICT), its dictionary id, then deflate data.
-    std::vector<uint8_t> withDictionary = {0x78, 0xBB, 0, 0, 0, 1, 0x63, 0x00, 0x00};
+    const std::vector<uint8_t> withDictionary = {0x78, 0xBB, 0, 0, 0, 1, 0x63, 0x00, 0x00};
     const std::vector<uint8_t> notJpeg = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
-    const std::vector<TFixtureEntry> entries = {
-        FixtureEntry(pfBGR24, cut, true),
-        FixtureEntry(pfBGR24, withDictionary, true),
-        FixtureEntry(pfBGR24, notJpeg, false, true),
-        FixtureEntry(pfBGR24, Pattern(40, 9), true),
+    const struct {
+        TFixtureEntry Entry;
+        std::string Cause;
+    } cases[] = {
+        {FixtureEntry(pfBGR24, cut, true), "buffer error"},
+        {FixtureEntry(pfBGR24, withDictionary, true), "need dictionary"},
+        {FixtureEntry(pfBGR24, notJpeg, false, true), "JPEG error"},
+        {FixtureEntry(pfBGR24, Pattern(40, 9), true), "data error"},
     };
-    const char* expected[] = {"buffer error", "need dictionary", "JPEG error"};
-    TzebFileSource& source = Open(PictureFile(entries));
-    for (int32_t frame = 0; frame < 3; ++frame) {
+    for (const auto& c : cases) {
+        // A good picture first, then three damaged ones.
+        TzebFileSource& source = Open(PictureFile({FixtureEntry(pfBGR24, raw), c.Entry, c.Entry, c.Entry}));
         Shown.clear();
-        TImageHeader image;
-        EXPECT_EQ(source.GetImage(frame, image), -1) << frame;
-        ASSERT_EQ(Shown.size(), 1u) << frame;
-        EXPECT_EQ(Shown[0], expected[frame]);
-        // The stored bytes are still delivered as they are.
-        TImageCompressionType compressed;
-        uint32_t size;
-        EXPECT_EQ(source.GetImageData(frame, image, compressed, size), 0);
-        EXPECT_EQ(size, entries[size_t(frame)].Data.size());
+        testing::internal::CaptureStderr();
+        for (int32_t frame : {0, 1, 2, 3, 2, 1}) {
+            TImageHeader image;
+            EXPECT_EQ(source.GetImage(frame, image), frame == 0 ? 0 : -1) << c.Cause << " " << frame;
+            TImageCompressionType compressed;
+            uint32_t size;
+            EXPECT_EQ(source.GetImageData(frame, image, compressed, size), 0);
+            EXPECT_EQ(size, frame == 0 ? RawSize : c.Entry.Data.size());
+        }
+        const std::string logged = testing::internal::GetCapturedStderr();
+        const std::string file = Base + ".vxp";
+        EXPECT_EQ(Shown, std::vector<std::string>{Told(false, "00:00:00:01", file, c.Cause)});
+        EXPECT_EQ(logged, Logged(file, "00:00:00:02", 2, c.Cause) + Logged(file, "00:00:00:03", 3, c.Cause))
+            << c.Cause;
     }
-    Shown.clear();
+}
+
+TEST_F(EntryReadingTest, PicturesFileAndMaskFileAreToldApart)
+{
+    const std::vector<uint8_t> notZlib(40, 9);
+    const TFixtureEntry damaged = FixtureEntry(pfBGR24, notZlib, true);
+    TzebFileSource& source = Open(
+        PictureFile({damaged, damaged, damaged}), PictureFile({damaged, damaged, damaged}, 129, 0, 8, 8));
+    testing::internal::CaptureStderr();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        TImageHeader image, mask;
+        EXPECT_EQ(source.GetMask(frame, mask), -1);
+        EXPECT_EQ(source.GetImage(frame, image), -1);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Shown,
+        (std::vector<std::string>{Told(true, "00:00:00:00", Base + ".vxm", "data error"),
+            Told(false, "00:00:00:00", Base + ".vxp", "data error")}));
+}
+
+// A picture the views could not show after it was read (out of memory while converting or drawing)
+// follows the same rule, and shares the pictures file's one message.
+TEST_F(EntryReadingTest, PictureTheViewsCouldNotShowIsToldOncePerFile)
+{
+    const std::vector<uint8_t> notZlib(40, 9);
+    TzebFileSource& source = Open(PictureFile({FixtureEntry(pfBGR24, Pattern(RawSize, 1)),
+        FixtureEntry(pfBGR24, notZlib, true), FixtureEntry(pfBGR24, Pattern(RawSize, 2))}));
+    testing::internal::CaptureStderr();
+    source.ReportUnshownPicture(0, "std::bad_alloc");
+    source.ReportUnshownPicture(0, "std::bad_alloc");
     TImageHeader image;
-    EXPECT_EQ(source.GetImage(3, image), -1);
-    EXPECT_EQ(Shown, std::vector<std::string>{"data error"});
+    EXPECT_EQ(source.GetImage(1, image), -1);
+    source.ReportUnshownPicture(2, "std::bad_alloc");
+    const std::string logged = testing::internal::GetCapturedStderr();
+    const std::string file = Base + ".vxp";
+    EXPECT_EQ(Shown, std::vector<std::string>{Told(false, "00:00:00:00", file, "std::bad_alloc")});
+    EXPECT_EQ(logged,
+        Logged(file, "00:00:00:01", 1, "data error") + Logged(file, "00:00:00:02", 2, "std::bad_alloc"));
 }
 
 TEST_F(EntryReadingTest, TwoThreadsReadTheirOwnEntries)

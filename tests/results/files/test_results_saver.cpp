@@ -6,6 +6,7 @@
 #include "results/files/PictureFileFormat.h"
 #include "results/model/Errors.h"
 #include "tests/results/files/SaverTestSet.h"
+#include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
 
@@ -338,6 +339,58 @@ TEST_F(ResultsSaverTest, EntryKindsFollowTheCompressionRules)
             EXPECT_EQ(EntryDataSize(descriptor), noise.size());
         }
     }
+}
+
+// A version-128 file compresses every entry, so a picture that does not shrink is stored as a zlib
+// stream longer than its pixels. The writer takes it from the reader and copies it unchanged.
+TEST_F(ResultsSaverTest, StoredZlibLongerThanItsPictureIsCopiedUnchanged)
+{
+    std::mt19937 random(11);
+    std::vector<uint8_t> noise(96 * 72 * 3);
+    for (auto& b : noise)
+        b = uint8_t(random());
+    const std::vector<uint8_t> stream = FixtureZlib(noise);
+    ASSERT_GT(stream.size(), noise.size());
+    TFixturePictureFile pictures;
+    pictures.Version = OldImageFileVersion;
+    pictures.Flags = ImageFileFlagAllZlib;
+    pictures.Width = 96;
+    pictures.Height = 72;
+    pictures.Entries = {FixtureEntry(pfBGR24, stream)};
+    TFixtureResultsFile file;
+    file.Records = NumberedFixtureRecords(0, 1);
+    file.Records[0].PictureRef = pictures.EntryPositions()[0];
+    const std::string old = Dir.File("old");
+    file.WriteTo(old + ".vxr");
+    pictures.WriteTo(old + ".vxp");
+    TResults read;
+    auto reader = ReadBack(old + ".vxr", read);
+    ASSERT_EQ(read.GetCount(), 1);
+
+    TResultsSaverOptions options = PictureOptions(false);
+    options.Compression = 1;
+    options.SaveMasks = false;
+    auto saver = NewSaver(options, read);
+    saver->SetOnGetImageData([&](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
+        return reader->GetImageData(f, i, c, s);
+    });
+    saver->WriteFrameRange(0, 0, 0, true);
+    saver->Finish();
+
+    TResults back;
+    auto written = ReadBack(Base + ".vxr", back);
+    const uint64_t ref = back.GetFrame(0)->PictureRef;
+    ASSERT_NE(ref, 0u);
+    const uint32_t descriptor = Descriptor(Base + ".vxp", ref);
+    EXPECT_EQ(EntryCompression(descriptor, ImageFileVersion, false), ictZLib);
+    ASSERT_EQ(EntryDataSize(descriptor), stream.size());
+    const auto bytes = FileBytes(Base + ".vxp");
+    ASSERT_GE(bytes.size(), ref + 8 + stream.size());
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), bytes.begin() + std::ptrdiff_t(ref + 8)));
+    TImageHeader picture;
+    ASSERT_EQ(written->GetImage(0, picture), 0);
+    ASSERT_EQ(picture.DataSize(), int64_t(noise.size()));
+    EXPECT_EQ(std::memcmp(picture.Data(), noise.data(), noise.size()), 0);
 }
 
 TEST_F(ResultsSaverTest, EntryTooLongForItsSizeFieldIsNotStored)

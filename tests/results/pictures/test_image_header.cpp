@@ -164,6 +164,39 @@ TEST(TImageHeader, BorrowedBufferIsNeverReleased)
     EXPECT_EQ(buffer[11], 7); // ASan reports a free of the vector's storage
 }
 
+// Room for a stored form longer than the pixels: the bytes, size and DataSize stay; a borrowed buffer
+// is copied into owned room (ASan sees any write past the room, or a free of the borrowed one).
+TEST(TImageHeader, ReservedRoomKeepsThePictureAndItsBytes)
+{
+    std::vector<uint8_t> borrowed(12);
+    for (size_t i = 0; i < borrowed.size(); ++i)
+        borrowed[i] = uint8_t(i + 1);
+    TImageHeader image;
+    image.SetFormat(pfBGR24, 2, 2, 0, borrowed.data());
+    EXPECT_EQ(image.Capacity(), 12);
+    image.ReserveBytes(8); // already room
+    EXPECT_EQ(image.Data(), borrowed.data());
+    image.ReserveBytes(25);
+    EXPECT_NE(image.Data(), borrowed.data());
+    EXPECT_TRUE(image.OwnsData());
+    EXPECT_EQ(image.Capacity(), 25);
+    EXPECT_EQ(image.DataSize(), 12);
+    EXPECT_EQ(image.Width(), 2);
+    EXPECT_EQ(std::memcmp(image.Data(), borrowed.data(), 12), 0);
+    std::memset(image.Data(), 0, 25);
+
+    // The same size keeps the room; a copy and a new size hold exactly the pixels.
+    image.SetFormat(pfBGR24, 4, 1, 0);
+    EXPECT_EQ(image.Capacity(), 25);
+    TImageHeader copy;
+    copy.Assign(&image);
+    EXPECT_EQ(copy.Capacity(), 12);
+    image.SetFormat(pfBGR24, 3, 1, 0);
+    EXPECT_EQ(image.Capacity(), 9);
+    image.FreeData();
+    EXPECT_EQ(image.Capacity(), 0);
+}
+
 TEST(TImageHeader, AssignCopiesEverything)
 {
     TImageHeader source(pfYUYV, 4, 2, 5);
