@@ -216,6 +216,9 @@ void TZebLargeImageDisplay::RenderFrame(
         ShowImagesUnavailable();
     else
         ShowNoImage(mask);
+    // A picture missing from a set that is still growing may be written later: the next paint asks again.
+    if (result == -1 && controller.State() == zebsAnalysing)
+        FLastFrame = -1;
 }
 
 void TZebLargeImageDisplay::ShowPicture(

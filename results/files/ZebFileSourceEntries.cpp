@@ -113,6 +113,10 @@ void TzebFileSource::ReportPicturesLargerThanFrames()
 void TzebFileSource::ReportUnshownEntry(
     TImageFile& File, bool Mask, int32_t FrameNumber, const std::string& Cause)
 {
+    // While the analyser is still writing, an entry may be caught before its last byte: it is no damage
+    // yet. The pictures read while a set grew are read again once its writer has finished.
+    if (BusyWriting())
+        return;
     if (!File.FramesTold.insert(FrameNumber).second)
         return;
     const std::string fileName = File.File ? File.File->Filename() : std::string();

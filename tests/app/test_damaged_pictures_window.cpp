@@ -4,6 +4,7 @@
 #include "tests/app/CommandWindowFixture.h"
 
 #include "results/files/EntryErrorHook.h"
+#include "results/files/ResultsFormat.h"
 #include "results/pictures/PictureUtils.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,30 @@ TEST_F(DamagedPicturesWindow, StepsAndAReplayGiveOneBoxForEachDamagedFile)
         }
         Prompter->Boxes.clear();
     }
+}
+
+// While the analyser is still writing, an entry that cannot be unpacked may be one caught in part: no
+// box then. Once the writer has finished, the pictures are read again and the damaged file is told once.
+TEST_F(DamagedPicturesWindow, AnEntryOfASetStillBeingWrittenIsToldOnceTheWriterHasFinished)
+{
+    const std::string FileName = WriteSet("live", NotZlib(), GoodEntry());
+    PatchFixtureWord(FileName, ResultsHeaderOffset::StatusWord, ResultsStatusFlag::BusyWriting);
+    Window->OpenResultsFile(FileName);
+    ASSERT_EQ(Current().State(), zebsAnalysing);
+    Current().SetCurrentFrame(10);
+    Window->UpdateDisplay();
+    for (int Step = 0; Step < 4; ++Step)
+        QTest::keyClick(Window->tabcResults, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Current().GetCurrentFrame(), 14); // its picture entry is damaged
+    EXPECT_TRUE(Prompter->Boxes.empty());
+
+    PatchFixtureWord(FileName, ResultsHeaderOffset::StatusWord, 0);
+    for (int Tick = 0; Tick < 8; ++Tick)
+        Window->tmrMainTimer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Current().State(), zebsViewing);
+    EXPECT_EQ(Prompter->ErrorTexts().size(), 1u);
 }
 
 // The reader tells of each damaged file once, so the texts that come while a box waits are few and each

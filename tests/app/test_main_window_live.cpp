@@ -228,6 +228,20 @@ TEST_F(MainWindowLive, PicturesReadWhileTheSetGrewAreReadAgainAtTheEnd)
     EXPECT_EQ(thumbnailMiddle(growing, 9), clBlack); // the rows not written yet
     EXPECT_EQ(largeMiddle(), clBlack);
 
+    // Frame 10's picture, missing when first shown, is shown once it is written: a missing picture of a
+    // growing set is asked for again.
+    const auto largeCorner = [&] { return PixelAt(render(large), 2, 2); };
+    live->SetCurrentFrame(10);
+    Window->UpdateDisplay();
+    EXPECT_EQ(largeCorner(), clBlack);
+    const auto entry10 = complete.begin() + std::ptrdiff_t(positions[10]);
+    PatchFixtureBytes(Folder.File("live.vxp"), positions[10], {entry10, entry10 + 8 + Size * Size * 3});
+    Ticks(4);
+    EXPECT_EQ(largeCorner(), colourOf(10));
+    live->SetCurrentFrame(9);
+    Window->UpdateDisplay();
+    EXPECT_EQ(largeMiddle(), clBlack);
+
     PatchFixtureBytes(Folder.File("live.vxp"), 0, complete);
     SetStatusWord(path, 0);
     Ticks(4);

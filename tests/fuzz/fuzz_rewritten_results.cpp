@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "results/controller/ZebController.h"
@@ -76,13 +75,7 @@ public:
 
     void Cut(uint64_t Size) { std::filesystem::resize_file(FPath, Size); }
 
-    void SetStatus(uint32_t Status)
-    {
-        std::fstream file(FPath, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(ResultsHeaderOffset::StatusWord);
-        const uint8_t bytes[4] = {uint8_t(Status), 0, 0, 0};
-        file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
+    void SetStatus(uint8_t Status) { PatchFixtureWord(FPath, ResultsHeaderOffset::StatusWord, Status); }
 
 private:
     TFixtureRecord Record(uint32_t Index) const
