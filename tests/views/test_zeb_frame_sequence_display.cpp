@@ -42,14 +42,6 @@ constexpr TColour Orange = TZebFrameSequenceDisplay::CurrentCellOutlineColour;
 // Each frame's picture is one colour of its own.
 TColour PictureColour(uint32_t frame) { return MakeColour(uint8_t(20 + frame % 200), 200, 100); }
 
-std::vector<uint8_t> SolidPicture(TColour colour, int width, int height)
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < width * height; ++i)
-        bytes.insert(bytes.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)}); // B, G, R
-    return bytes;
-}
-
 // A result set of `count` passing frames with a pictures file: frame i shows PictureColour(i), unless
 // `entries` gives the frame another entry.
 class TPictureSet {
@@ -68,7 +60,7 @@ public:
             const auto given = entries.find(i);
             pictures.Entries.push_back(given != entries.end()
                     ? given->second
-                    : FixtureEntry(pfBGR24, SolidPicture(PictureColour(i), PictureSize, PictureSize)));
+                    : FixtureEntry(pfBGR24, FixtureSolidPicture(PictureColour(i), PictureSize, PictureSize)));
         }
         pictures.WriteTo(base + ".vxp");
         TFixtureResultsFile results;

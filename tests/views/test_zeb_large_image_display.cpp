@@ -33,18 +33,6 @@ constexpr TColour Grey = MakeColour(128, 128, 128);
 // Every frame's picture has a colour of its own, none of them grey, black or white.
 TColour FrameColour(uint32_t frame) { return MakeColour(uint8_t(20 + 40 * frame), 60, 100); }
 
-std::vector<uint8_t> UniformPicture(TColour colour, int width, int height)
-{
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size_t(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) {
-        bytes.push_back(uint8_t(colour >> 16)); // blue
-        bytes.push_back(uint8_t(colour >> 8));  // green
-        bytes.push_back(uint8_t(colour));       // red
-    }
-    return bytes;
-}
-
 struct TSetOptions {
     int32_t Tag = 0;
     uint32_t Frames = 3;
@@ -71,7 +59,8 @@ public:
             for (uint32_t k = 0; k < options.Frames; ++k)
                 pictures.Entries.push_back(options.FramesWithBrokenJpeg.count(k)
                         ? FixtureEntry(pfBGR24, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4}, false, true)
-                        : FixtureEntry(pfBGR24, UniformPicture(FrameColour(k), PictureWidth, PictureHeight)));
+                        : FixtureEntry(
+                              pfBGR24, FixtureSolidPicture(FrameColour(k), PictureWidth, PictureHeight)));
             pictures.WriteTo(base + ".vxp");
             const std::vector<uint64_t> positions = pictures.EntryPositions();
             for (uint32_t k = 0; k < options.Frames; ++k)
@@ -474,7 +463,7 @@ TEST_F(ZebLargeImageDisplayTest, StaticPictureWithoutAController)
 {
     const TColour colour = MakeColour(200, 30, 90);
     TImageHeader picture(pfBGR24, 32, 18, 0);
-    const std::vector<uint8_t> bytes = UniformPicture(colour, 32, 18);
+    const std::vector<uint8_t> bytes = FixtureSolidPicture(colour, 32, 18);
     std::copy(bytes.begin(), bytes.end(), picture.Data());
     Display.resize(200, 120);
     Display.SetStaticImage(picture);
