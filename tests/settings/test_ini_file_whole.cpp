@@ -1,6 +1,7 @@
 // A settings file is replaced whole or not at all: a write that fails leaves the old file byte for byte
 // and no temporary file; a reader never finds the file cut short while another program rewrites it; a
 // symbolic link stays and the file it points to is replaced; permission bits, owner and group stay.
+// Memory stays within a few times the file's size, and no file is written larger than the largest read.
 #include "settings/IniFile.h"
 #include "settings/RegularFile.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -35,11 +37,10 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder)
     return names;
 }
 
-class IniFileWhole : public SettingsTestEnvironment {
-protected:
-    static std::filesystem::path SettingsFile() { return PerUserSettingsFileName(); }
-    static std::filesystem::path SettingsFolder() { return PerUserConfigDirectory(); }
-};
+std::filesystem::path SettingsFile() { return PerUserSettingsFileName(); }
+std::filesystem::path SettingsFolder() { return PerUserConfigDirectory(); }
+
+class IniFileWhole : public SettingsTestEnvironment { };
 
 // Runs in a child process: a write whose new file outgrows the process's file-size limit, as on a full
 // disk. 0 when the write raised the error that names the file.
@@ -111,7 +112,7 @@ TEST_F(IniFileWhole, AReaderNeverFindsTheFileCutShortWhileItIsRewritten)
     std::size_t shortestDamaged = std::string::npos;
     for (bool writerEnded = false; !writerEnded;) {
         writerEnded = writer.Ended(); // one more read after the last write
-        const TFileContent content = ReadRegularFile(SettingsFile());
+        const TFileContent content = ReadRegularFile(SettingsFile(), MaxIniFileSize);
         ++reads;
         if (content.Outcome != TFileReadOutcome::frRead ||
             (content.Bytes != shortVersion && content.Bytes != longVersion)) {
@@ -239,6 +240,57 @@ INSTANTIATE_TEST_SUITE_P(Modes, IniFilePermissions,
         TPermissionCase{"NewFileWithAPrivateUmask", std::nullopt, 077, 0600},
         TPermissionCase{"NewFileWithAGroupUmask", std::nullopt, 027, 0640}),
     TRowName());
+
+// The address space of this process now, in bytes.
+rlim_t AddressSpaceNow()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A settings file of the largest size read, all of it lines: read, written and read again within four
+// times its size (the text read, and the new text while it is written) and a few megabytes for the rest
+// of the process. A child process whose address space is limited to what it has and that much more
+// shows it.
+TEST_F(IniFileWhole, MemoryStaysWithinAFewTimesTheFileSize)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer takes address space of its own";
+#endif
+    const std::string state = StateFile("/old");
+    WriteText(SettingsFile(), state + std::string(MaxIniFileSize - state.size(), '\n'));
+
+    TChildProcess child([] {
+        const rlimit limit{AddressSpaceNow() + 4 * MaxIniFileSize + (4 << 20), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return 3;
+        try {
+            TIniFile ini(SettingsFile());
+            ini.WriteString("STATE", "LastOpenDirectory", "/new");
+            return ini.ReadString("STATE", "LastOpenDirectory", "") == "/new" ? 0 : 2;
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(child.Wait(), 0) << "1: out of memory, 2: the value was not written, 3: no limit set";
+    EXPECT_EQ(ReadText(SettingsFile()).substr(0, state.size()), StateFile("/new"));
+}
+
+// The program never writes a settings file it would not read back: a write that would make the file
+// larger than the largest read fails, and the file stays as it was.
+TEST_F(IniFileWhole, AWriteBeyondTheSizeReadFails)
+{
+    const std::string before = StateFile("/old") + std::string(MaxIniFileSize - 64, ';') + "\n";
+    WriteText(SettingsFile(), before);
+    TIniFile ini(SettingsFile());
+    EXPECT_THROW(ini.WriteString("OPEN_RESULT", "Filename", std::string(64, 'f')), EIniFileError);
+    EXPECT_EQ(ReadText(SettingsFile()), before);
+    ini.WriteString("STATE", "LastOpenDirectory", "/new");
+    const std::string after = StateFile("/new");
+    EXPECT_EQ(ReadText(SettingsFile()).substr(0, after.size()), after);
+}
 
 // Root rewriting a user's file (a viewer started through sudo with the user's home): the file stays the
 // user's, or the user could no longer write it.

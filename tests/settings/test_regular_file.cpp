@@ -17,6 +17,9 @@ struct TKindCase {
     TFileReadOutcome Expected;
 };
 
+// Far above the regular file of the test.
+constexpr std::uint64_t Limit = 100;
+
 // Each kind of thing that can stand where a settings or translation file is expected. None of them may
 // make the read wait or grow without end.
 class RegularFileTest : public ::testing::TestWithParam<TKindCase> {
@@ -43,7 +46,7 @@ protected:
 
 TEST_P(RegularFileTest, OnlyARegularFileIsRead)
 {
-    const TFileContent content = ReadRegularFile(Make(GetParam().Name));
+    const TFileContent content = ReadRegularFile(Make(GetParam().Name), Limit);
     EXPECT_EQ(content.Outcome, GetParam().Expected);
     EXPECT_EQ(content.Bytes, GetParam().Expected == TFileReadOutcome::frRead ? std::string("a\0b\n", 4) : "");
 }
