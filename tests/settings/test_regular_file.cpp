@@ -17,7 +17,7 @@ struct TKindCase {
     TFileReadOutcome Expected;
 };
 
-// Far above the regular file of the test.
+// Far below what /proc/self/maps holds, far above the regular file of the test.
 constexpr std::uint64_t Limit = 100;
 
 // Each kind of thing that can stand where a settings or translation file is expected. None of them may
@@ -39,6 +39,13 @@ protected:
             std::filesystem::create_symlink(FFolder.File("nothing"), path);
         } else if (name == "directory") {
             std::filesystem::create_directory(path);
+        } else if (name == "below-a-file") {
+            // As a settings folder whose name a file has taken: the settings file is missing.
+            std::ofstream(path) << "a file, no folder";
+            return path + "/inside";
+        } else if (name == "proc-file-that-grows-while-read") {
+            // Its size says 0, and it holds far more than the limit.
+            return "/proc/self/maps";
         }
         return path;
     }
@@ -57,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RegularFileTest,
         TKindCase{"link-to-nothing", TFileReadOutcome::frMissing},
         TKindCase{"fifo", TFileReadOutcome::frUnreadable},
         TKindCase{"link-to-dev-zero", TFileReadOutcome::frUnreadable},
-        TKindCase{"directory", TFileReadOutcome::frUnreadable}),
+        TKindCase{"directory", TFileReadOutcome::frUnreadable},
+        TKindCase{"below-a-file", TFileReadOutcome::frMissing},
+        TKindCase{"proc-file-that-grows-while-read", TFileReadOutcome::frUnreadable}),
     [](const auto& info) {
         std::string name = info.param.Name;
         std::replace(name.begin(), name.end(), '-', '_');
