@@ -1,3 +1,4 @@
+// The ini file kept as its bytes: a key is found by reading its lines, a write splices the text around it.
 #include "settings/IniFile.h"
 
 #include "settings/RegularFile.h"
@@ -5,7 +6,10 @@
 #include "settings/ResourceStrings.h"
 #include "settings/TextFormat.h"
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -21,16 +25,53 @@ std::string_view LineEnding(std::string_view line)
     return line.ends_with('\n') ? "\n" : "";
 }
 
-// A line as the reader sees it: without its line ending, up to a NUL byte (what a crash while the file
-// was written can leave), and without the UTF-8 signature the file may begin with.
-std::string_view LineText(std::string_view line, bool firstLine)
+// One line of the text: where it begins, its bytes with its line ending, and its text as the reader
+// sees it: without its line ending, up to a NUL byte (what a crash while the file was written can
+// leave), and without the UTF-8 signature the file may begin with.
+struct TLine {
+    std::size_t Offset;
+    std::string_view Bytes;
+    std::string_view Text;
+
+    std::size_t End() const { return Offset + Bytes.size(); }
+};
+
+// The line of Length bytes at Offset, of which the first TextLength come before any NUL byte.
+TLine LineAt(std::string_view text, std::size_t offset, std::size_t length, std::size_t textLength)
 {
-    line = line.substr(0, line.find('\0'));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.remove_suffix(1);
-    if (firstLine && line.starts_with(Utf8Signature))
-        line.remove_prefix(Utf8Signature.size());
-    return line;
+    std::string_view lineText = text.substr(offset, textLength);
+    while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
+        lineText.remove_suffix(1);
+    if (offset == 0 && lineText.starts_with(Utf8Signature))
+        lineText.remove_prefix(Utf8Signature.size());
+    return {offset, text.substr(offset, length), lineText};
+}
+
+// Calls visit(line) for each line of text that is not empty, in order. A NUL byte is looked for once for
+// the lines up to it, not on every line, so that a file of millions of short lines reads fast.
+template <typename Visit> void ForEachLine(std::string_view text, Visit visit)
+{
+    std::size_t nul = text.find('\0');
+    for (std::size_t offset = 0; offset < text.size();) {
+        if (text[offset] == '\n') {
+            ++offset;
+            continue;
+        }
+        const std::size_t end = std::min(text.find('\n', offset), text.size() - 1) + 1;
+        if (nul < offset)
+            nul = text.find('\0', offset);
+        visit(LineAt(text, offset, end - offset, std::min(nul, end) - offset));
+        offset = end;
+    }
+}
+
+// The last line of a text that is not empty.
+TLine LastLine(std::string_view text)
+{
+    const std::size_t before = text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+    const std::size_t offset = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t length = text.size() - offset;
+    return LineAt(text, offset, length, std::min(text.substr(offset).find('\0'), length));
 }
 
 std::string_view Trim(std::string_view text)
@@ -79,37 +120,115 @@ std::optional<TKeyLine> KeyLine(std::string_view text)
     return TKeyLine{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
 }
 
-// Calls visit(index, key line) for each key line of every block headed by section, in file order, and
-// returns the index of the first such header (lines.size() when the file has no such section).
+// Calls visit(line, key line) for each key line of every block headed by section, in file order, and
+// returns the first such header line (nothing when the file has no such section).
 template <typename Visit>
-std::size_t VisitSection(const std::vector<std::string>& lines, std::string_view section, Visit visit)
+std::optional<TLine> VisitSection(std::string_view text, std::string_view section, Visit visit)
 {
-    std::size_t header = lines.size();
+    std::optional<TLine> header;
     bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view text = LineText(lines[i], i == 0);
-        if (const auto name = SectionName(text)) {
+    ForEachLine(text, [&](const TLine& line) {
+        if (line.Text.empty())
+            return; // an empty line opens no section and holds no key
+        if (const auto name = SectionName(line.Text)) {
             inSection = SameName(*name, section);
-            if (inSection && header == lines.size())
-                header = i;
+            if (inSection && !header)
+                header = line;
         } else if (inSection) {
-            if (const auto keyLine = KeyLine(text))
-                visit(i, *keyLine);
+            if (const auto keyLine = KeyLine(line.Text))
+                visit(line, *keyLine);
         }
-    }
+    });
     return header;
 }
 
-std::vector<std::string> SplitLines(std::string_view data)
+struct TFoundKey {
+    TLine Line;
+    TKeyLine Key;
+};
+
+// Where key stands in section, found in one pass.
+struct TKeyPlace {
+    std::optional<TFoundKey> First; // the first line of the key
+    // The line after which a new key of the section goes: its last key line, else its first header
+    // line; nothing when the file has no such section.
+    std::optional<TLine> EndOfSection;
+};
+
+TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key)
 {
-    std::vector<std::string> lines;
-    while (!data.empty()) {
-        const auto end = data.find('\n');
-        const auto length = end == std::string_view::npos ? data.size() : end + 1;
-        lines.emplace_back(data.substr(0, length));
-        data.remove_prefix(length);
+    TKeyPlace place;
+    const std::optional<TLine> header =
+        VisitSection(text, section, [&](const TLine& line, const TKeyLine& keyLine) {
+            if (!place.First && SameName(keyLine.Key, key))
+                place.First = TFoundKey{line, keyLine};
+            place.EndOfSection = line;
+        });
+    if (!place.EndOfSection)
+        place.EndOfSection = header;
+    return place;
+}
+
+// The text with Removed bytes at Offset replaced by Inserted, built in one piece.
+std::string Spliced(std::string_view text, std::size_t offset, std::size_t removed, std::string_view inserted)
+{
+    std::string result;
+    result.reserve(text.size() - removed + inserted.size());
+    result.append(text.substr(0, offset));
+    result.append(inserted);
+    result.append(text.substr(offset + removed));
+    return result;
+}
+
+// The text without the lines of key in section.
+std::string WithoutKey(std::string_view text, std::string_view section, std::string_view key)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t copied = 0;
+    VisitSection(text, section, [&](const TLine& line, const TKeyLine& keyLine) {
+        if (!SameName(keyLine.Key, key))
+            return;
+        kept.append(text.substr(copied, line.Offset - copied));
+        copied = line.End();
+    });
+    kept.append(text.substr(copied));
+    return kept;
+}
+
+// The text with a new key line after Line (a section's last key line, or its header line).
+std::string InsertedAfterLine(std::string_view text, const TLine& line, const std::string& keyLine)
+{
+    // The new line ends as the one before it; the file's last line gets an ending first.
+    const std::string_view ending = LineEnding(line.Bytes);
+    const std::string inserted = ending.empty() ? "\n" + keyLine + "\n" : keyLine + std::string(ending);
+    return Spliced(text, line.End(), 0, inserted);
+}
+
+// The text with a new section of one key line at its end.
+std::string AppendedSection(std::string_view text, const std::string& section, const std::string& keyLine)
+{
+    std::string appended;
+    if (!text.empty()) {
+        const TLine last = LastLine(text);
+        if (LineEnding(last.Bytes).empty())
+            appended += '\n';
+        // A blank line sets the new section apart from the one before.
+        if (!Trim(last.Text).empty())
+            appended += '\n';
     }
-    return lines;
+    appended += "[" + section + "]\n" + keyLine + "\n";
+    return Spliced(text, text.size(), 0, appended);
+}
+
+// Names a settings file that cannot be read, once in a run: it is opened many times at every start.
+void ReportUnreadableOnce(const std::string& fileName)
+{
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    const std::lock_guard guard(lock);
+    if (reported.insert(fileName).second)
+        ReportFileNotUsed(fileName, UnreadableReason(MaxIniFileSize));
 }
 
 } // namespace
@@ -117,39 +236,21 @@ std::vector<std::string> SplitLines(std::string_view data)
 TIniFile::TIniFile(std::string fileName)
     : FFileName(std::move(fileName))
 {
-    TFileContent content = ReadRegularFile(FFileName);
-    if (content.Outcome == TFileReadOutcome::frUnreadable)
+    TFileContent content = ReadRegularFile(FFileName, MaxIniFileSize);
+    if (content.Outcome == TFileReadOutcome::frUnreadable) {
+        ReportUnreadableOnce(FFileName);
         throw EIniFileError(FormatText(rsFOpenError, {FFileName}));
-    FLines = SplitLines(content.Bytes);
-}
-
-std::vector<std::size_t> TIniFile::KeyLines(std::string_view section, std::string_view key) const
-{
-    std::vector<std::size_t> found;
-    VisitSection(FLines, section, [&](std::size_t index, const TKeyLine& line) {
-        if (SameName(line.Key, key))
-            found.push_back(index);
-    });
-    return found;
-}
-
-std::size_t TIniFile::EndOfSection(std::string_view section) const
-{
-    std::optional<std::size_t> lastKey;
-    const std::size_t header =
-        VisitSection(FLines, section, [&](std::size_t index, const TKeyLine&) { lastKey = index; });
-    return lastKey.value_or(header);
+    }
+    FText = std::move(content.Bytes);
 }
 
 std::string TIniFile::ReadString(
     const std::string& section, const std::string& key, const std::string& defaultValue) const
 {
-    const std::vector<std::size_t> keyLines = KeyLines(section, key);
-    if (keyLines.empty())
+    const std::optional<TFoundKey> found = FindKey(FText, section, key).First;
+    if (!found || found->Key.Value.empty())
         return defaultValue;
-    const std::size_t index = keyLines.front();
-    const std::string_view value = KeyLine(LineText(FLines[index], index == 0))->Value;
-    return value.empty() ? defaultValue : std::string(value);
+    return std::string(found->Key.Value);
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const
@@ -163,27 +264,22 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     // A line break would end the value early and turn the rest into lines of their own.
     if (value.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
         throw EIniFileError(FormatText(rsFCreateError, {FFileName}));
-    const std::vector<std::size_t> keyLines = KeyLines(section, key);
     if (value.empty()) {
-        RemoveLines(keyLines);
-    } else if (!keyLines.empty()) {
-        const std::size_t index = keyLines.front();
-        std::string& line = FLines[index];
-        const std::string keyAsWritten(KeyLine(LineText(line, index == 0))->Key);
-        line = keyAsWritten + "=" + value + std::string(LineEnding(line));
-    } else if (const std::size_t last = EndOfSection(section); last != FLines.size()) {
-        if (LineEnding(FLines[last]).empty())
-            FLines[last] += '\n';
-        FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-            key + "=" + value + std::string(LineEnding(FLines[last])));
-    } else {
-        // A new section goes at the end, after a blank line that sets it apart from the one before.
-        if (!FLines.empty() && !Trim(LineText(FLines.back(), FLines.size() == 1)).empty())
-            AppendLine("");
-        AppendLine("[" + section + "]");
-        AppendLine(key + "=" + value);
+        UpdateFile(WithoutKey(FText, section, key));
+        return;
     }
-    UpdateFile();
+    const TKeyPlace place = FindKey(FText, section, key);
+    if (place.First) {
+        // The key keeps its spelling and its line its ending.
+        const TFoundKey& found = *place.First;
+        const std::string line =
+            std::string(found.Key.Key) + "=" + value + std::string(LineEnding(found.Line.Bytes));
+        UpdateFile(Spliced(FText, found.Line.Offset, found.Line.Bytes.size(), line));
+    } else if (place.EndOfSection) {
+        UpdateFile(InsertedAfterLine(FText, *place.EndOfSection, key + "=" + value));
+    } else {
+        UpdateFile(AppendedSection(FText, section, key + "=" + value));
+    }
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value)
@@ -191,32 +287,10 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::RemoveLines(const std::vector<std::size_t>& ascendingIndexes)
+void TIniFile::UpdateFile(std::string text)
 {
-    std::vector<std::string> kept;
-    kept.reserve(FLines.size() - ascendingIndexes.size());
-    auto removed = ascendingIndexes.begin();
-    for (std::size_t i = 0; i < FLines.size(); ++i) {
-        if (removed != ascendingIndexes.end() && *removed == i)
-            ++removed;
-        else
-            kept.push_back(std::move(FLines[i]));
-    }
-    FLines = std::move(kept);
-}
-
-void TIniFile::AppendLine(std::string text)
-{
-    if (!FLines.empty() && LineEnding(FLines.back()).empty())
-        FLines.back() += '\n';
-    FLines.push_back(std::move(text) + "\n");
-}
-
-void TIniFile::UpdateFile() const
-{
-    std::string text;
-    for (const std::string& line : FLines)
-        text += line;
-    if (!ReplaceFileWhole(FFileName, text))
+    // A file the program would not read back is not written.
+    if (text.size() > MaxIniFileSize || !ReplaceFileWhole(FFileName, text))
         throw EIniFileError(FormatText(rsFCreateError, {FFileName}));
+    FText = std::move(text);
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-void ReportFile(const std::string& fileName, const std::string& reason)
-{
-    std::fprintf(stderr, "%s: not used: %s\n", fileName.c_str(), reason.c_str());
-}
-
 void ReportEntry(
     const std::string& fileName, std::size_t line, std::string_view name, std::string_view reason)
 {
@@ -96,13 +91,11 @@ TPoFile::TPoFile(const std::string& fileName)
     if (content.Outcome == TFileReadOutcome::frMissing)
         return;
     if (content.Outcome == TFileReadOutcome::frUnreadable) {
-        ReportFile(fileName,
-            "it is not a regular file, cannot be read or is larger than " +
-                std::to_string(MaxPoFileSize >> 20) + " MB");
+        ReportFileNotUsed(fileName, UnreadableReason(MaxPoFileSize));
         return;
     }
     if (const std::string problem = HeaderProblem(ReadPoHeader(content.Bytes)); !problem.empty()) {
-        ReportFile(fileName, problem);
+        ReportFileNotUsed(fileName, problem);
         return;
     }
     FLoaded = true;

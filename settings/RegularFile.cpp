@@ -4,6 +4,7 @@
 #include "settings/FileDescriptor.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,4 +44,15 @@ TFileContent ReadRegularFile(const std::string& FileName, std::uint64_t MaximumS
         content.Bytes.append(buffer, static_cast<std::size_t>(count));
     }
     return content;
+}
+
+std::string UnreadableReason(std::uint64_t MaximumSize)
+{
+    return "it is not a regular file, cannot be read or is larger than " + std::to_string(MaximumSize >> 20) +
+        " MB";
+}
+
+void ReportFileNotUsed(const std::string& FileName, const std::string& Reason)
+{
+    std::fprintf(stderr, "%s: not used: %s\n", FileName.c_str(), Reason.c_str());
 }

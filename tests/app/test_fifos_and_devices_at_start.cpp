@@ -1,7 +1,9 @@
 // A FIFO, or a symbolic link to a device that never ends, in place of a file the viewer reads at start
-// (a settings file, the session file, a translation file) or on Reload Defaults (Default.xml): it is a
-// file that exists but cannot be read. The start completes and opens the handed-over set, the close
-// completes, and the FIFO or the link is left as it was. A hang would show as the test's time-out.
+// (a settings file, the session file, a translation file) or on Reload Defaults (Default.xml); in place
+// of a settings file also a file far larger than a settings file (8 GiB, sparse) or a link to a file of
+// /proc that never ends: it is a file that exists but cannot be read. The start completes and opens the
+// handed-over set, the close completes, and the FIFO, the file or the link is left as it was. A hang
+// would show as the test's time-out.
 #include "app/DataFiles.h"
 #include "app/SessionFile.h"
 #include "settings/IniFile.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <vector>
 
@@ -30,7 +33,9 @@ enum class TPlace {
 
 enum class TStandInKind {
     Fifo,
-    LinkToDevZero
+    LinkToDevZero,
+    OverLargeFile,
+    LinkToProcPagemap
 };
 
 struct TStandInCase {
@@ -42,7 +47,8 @@ void PrintTo(const TStandInCase& c, std::ostream* out)
 {
     static const char* const Places[] = {"PerUserSettings", "SystemSettings", "SessionFile",
         "ProgramTranslation", "ToolkitTranslation", "Defaults"};
-    *out << Places[static_cast<int>(c.Place)] << (c.Kind == TStandInKind::Fifo ? " Fifo" : " LinkToDevZero");
+    static const char* const Kinds[] = {"Fifo", "LinkToDevZero", "OverLargeFile", "LinkToProcPagemap"};
+    *out << Places[static_cast<int>(c.Place)] << " " << Kinds[static_cast<int>(c.Kind)];
 }
 
 std::vector<TStandInCase> EveryPlaceAndKind()
@@ -52,8 +58,16 @@ std::vector<TStandInCase> EveryPlaceAndKind()
              TPlace::ProgramTranslation, TPlace::ToolkitTranslation, TPlace::Defaults})
         for (const TStandInKind kind : {TStandInKind::Fifo, TStandInKind::LinkToDevZero})
             cases.push_back({place, kind});
+    for (const TPlace place : {TPlace::PerUserSettings, TPlace::SystemSettings})
+        for (const TStandInKind kind : {TStandInKind::OverLargeFile, TStandInKind::LinkToProcPagemap})
+            cases.push_back({place, kind});
     return cases;
 }
+
+// The over-large file: a settings file of 8 GiB, most of it a hole.
+constexpr std::uintmax_t OverLargeSize = std::uintmax_t(8) << 30;
+const std::string OverLargeStart = "[STATE]\nLastOpenDirectory=/kept\n";
+const std::filesystem::path EndlessProcFile = "/proc/self/pagemap";
 
 // The program folder of the test: the shipped Japanese translations and factory keys.
 std::filesystem::path ProgramFolder(const TMainWindowTest& started) { return started.Folder.File("program"); }
@@ -105,20 +119,45 @@ void PutStandIn(const std::filesystem::path& name, TStandInKind kind, const std:
 {
     std::filesystem::create_directories(name.parent_path());
     std::filesystem::remove(name);
-    if (kind == TStandInKind::Fifo)
+    switch (kind) {
+    case TStandInKind::Fifo:
         ASSERT_EQ(mkfifo(name.c_str(), 0600), 0) << name;
-    else
+        break;
+    case TStandInKind::LinkToDevZero:
         std::filesystem::create_symlink(ZeroDevice(folder), name);
+        break;
+    case TStandInKind::OverLargeFile:
+        std::ofstream(name, std::ios::binary) << OverLargeStart;
+        std::filesystem::resize_file(name, OverLargeSize);
+        break;
+    case TStandInKind::LinkToProcPagemap:
+        std::filesystem::create_symlink(EndlessProcFile, name);
+        break;
+    }
 }
 
 bool StillInPlace(const std::filesystem::path& name, TStandInKind kind, const std::filesystem::path& folder)
 {
     const std::filesystem::file_status status = std::filesystem::symlink_status(name);
-    if (kind == TStandInKind::Fifo)
+    switch (kind) {
+    case TStandInKind::Fifo:
         return status.type() == std::filesystem::file_type::fifo;
-    const std::filesystem::path device = ZeroDevice(folder);
-    return status.type() == std::filesystem::file_type::symlink &&
-        std::filesystem::read_symlink(name) == device && std::filesystem::is_character_file(device);
+    case TStandInKind::LinkToDevZero: {
+        const std::filesystem::path device = ZeroDevice(folder);
+        return status.type() == std::filesystem::file_type::symlink &&
+            std::filesystem::read_symlink(name) == device && std::filesystem::is_character_file(device);
+    }
+    case TStandInKind::OverLargeFile: {
+        std::string start(OverLargeStart.size(), '\0');
+        std::ifstream(name, std::ios::binary).read(start.data(), std::streamsize(start.size()));
+        return status.type() == std::filesystem::file_type::regular &&
+            std::filesystem::file_size(name) == OverLargeSize && start == OverLargeStart;
+    }
+    case TStandInKind::LinkToProcPagemap:
+        return status.type() == std::filesystem::file_type::symlink &&
+            std::filesystem::read_symlink(name) == EndlessProcFile;
+    }
+    return false;
 }
 
 class FifosAndDevicesAtStart : public ::testing::TestWithParam<TStandInCase> {

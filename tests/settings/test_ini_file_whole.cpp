@@ -1,12 +1,18 @@
 // A settings file is replaced whole or not at all: a write that fails leaves the old file byte for byte
 // and no temporary file; a reader never finds the file cut short while another program rewrites it; a
 // symbolic link stays and the file it points to is replaced; permission bits, owner and group stay.
+// What a writer killed in the middle leaves is gone after the next write, with or without unnamed
+// temporary files; a file of the longest name the system allows is written; a file planted at the
+// temporary name is never written through. Memory stays within a few times the file's size, and no file
+// is written larger than the largest read.
 #include "settings/IniFile.h"
 #include "settings/RegularFile.h"
+#include "settings/ReplaceFile.h"
 
 #include "SettingsTestEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RowNames.h"
+#include "tests/support/SystemCallFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +20,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -35,11 +43,34 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder)
     return names;
 }
 
-class IniFileWhole : public SettingsTestEnvironment {
-protected:
-    static std::filesystem::path SettingsFile() { return PerUserSettingsFileName(); }
-    static std::filesystem::path SettingsFolder() { return PerUserConfigDirectory(); }
+std::filesystem::path SettingsFile() { return PerUserSettingsFileName(); }
+std::filesystem::path SettingsFolder() { return PerUserConfigDirectory(); }
+
+class IniFileWhole : public SettingsTestEnvironment { };
+
+// Whether a write sees a file system that makes unnamed temporary files (O_TMPFILE), as most local ones
+// do, or one that does not (a network file system, an older kernel).
+enum class TUnnamedFiles {
+    Offered,
+    NotOffered
 };
+
+std::ostream& operator<<(std::ostream& out, TUnnamedFiles unnamedFiles)
+{
+    return out << (unnamedFiles == TUnnamedFiles::Offered ? "UnnamedFilesOffered" : "NoUnnamedFiles");
+}
+
+// Runs Body in a child process that sees the file system as UnnamedFiles says: Body's result, 99 when the
+// filter could not be installed, or -1 when a signal ended the child.
+int InChild(TUnnamedFiles unnamedFiles, const std::function<int()>& body)
+{
+    TChildProcess child([&] {
+        if (unnamedFiles == TUnnamedFiles::NotOffered && !RefuseUnnamedTemporaryFiles())
+            return 99;
+        return body();
+    });
+    return child.Wait();
+}
 
 // Runs in a child process: a write whose new file outgrows the process's file-size limit, as on a full
 // disk. 0 when the write raised the error that names the file.
@@ -111,7 +142,7 @@ TEST_F(IniFileWhole, AReaderNeverFindsTheFileCutShortWhileItIsRewritten)
     std::size_t shortestDamaged = std::string::npos;
     for (bool writerEnded = false; !writerEnded;) {
         writerEnded = writer.Ended(); // one more read after the last write
-        const TFileContent content = ReadRegularFile(SettingsFile());
+        const TFileContent content = ReadRegularFile(SettingsFile(), MaxIniFileSize);
         ++reads;
         if (content.Outcome != TFileReadOutcome::frRead ||
             (content.Bytes != shortVersion && content.Bytes != longVersion)) {
@@ -239,6 +270,237 @@ INSTANTIATE_TEST_SUITE_P(Modes, IniFilePermissions,
         TPermissionCase{"NewFileWithAPrivateUmask", std::nullopt, 077, 0600},
         TPermissionCase{"NewFileWithAGroupUmask", std::nullopt, 027, 0640}),
     TRowName());
+
+struct TLeftoverCase {
+    const char* Name;
+    TUnnamedFiles UnnamedFiles;
+    // Leaves what a killed writer leaves in the settings folder, or what another process has in use.
+    std::function<void()> Leave;
+    // What stays beside the settings file after the next write.
+    std::function<std::set<std::string>()> Kept;
+};
+
+void PrintTo(const TLeftoverCase& c, std::ostream* out) { *out << c.Name << " " << c.UnnamedFiles; }
+
+class IniFileLeftovers : public IniFileWhole, public ::testing::WithParamInterface<TLeftoverCase> { };
+
+TEST_P(IniFileLeftovers, AreGoneAfterTheNextWriteUnlessTheirProcessLives)
+{
+    const TLeftoverCase& c = GetParam();
+    if (!SystemCallFiltersAvailable())
+        GTEST_SKIP() << "this machine allows no filter of system calls";
+    WriteText(SettingsFile(), StateFile("/old"));
+    const std::set<std::string> before = FolderEntries(SettingsFolder());
+
+    // The next write, by a process that finds what was left.
+    ASSERT_EQ(InChild(c.UnnamedFiles,
+                  [&] {
+                      c.Leave();
+                      TIniFile(SettingsFile()).WriteString("STATE", "LastOpenDirectory", "/new");
+                      return 0;
+                  }),
+        0)
+        << "97: the kill did not come between the writing and the rename";
+
+    std::set<std::string> expected = before;
+    expected.merge(c.Kept());
+    EXPECT_EQ(FolderEntries(SettingsFolder()), expected);
+    EXPECT_EQ(ReadText(SettingsFile()), StateFile("/new"));
+}
+
+// A writer killed after its new file was complete, before the rename that puts it in place: it leaves
+// that file, and the settings file as it was.
+std::function<void()> KilledAtTheRename(TUnnamedFiles unnamedFiles)
+{
+    return [=] {
+        const std::size_t entriesBefore = FolderEntries(SettingsFolder()).size();
+        const int killed = InChild(unnamedFiles, [] {
+            if (!KillAtRename())
+                return 98;
+            TIniFile(SettingsFile()).WriteString("STATE", "LastOpenDirectory", "/killed");
+            return 0;
+        });
+        if (killed != -1 || FolderEntries(SettingsFolder()).size() != entriesBefore + 1 ||
+            FileText(SettingsFile()) != StateFile("/old"))
+            _exit(97); // the kill did not come between the writing and the rename
+    };
+}
+
+// A temporary file of process Process of the naming of earlier versions, beside the settings file.
+std::string EarlierVersionsName(pid_t process)
+{
+    return SettingsFile().filename().string() + ".tmp" + std::to_string(process) + "-0";
+}
+
+void PutFile(const std::string& name) { std::ofstream(SettingsFolder() / name) << "half a settings file"; }
+
+// An earlier version killed while it wrote: a process that is gone by now.
+void LeftByAnEarlierVersion()
+{
+    TChildProcess child([] {
+        PutFile(EarlierVersionsName(getpid()));
+        return 0;
+    });
+    child.Wait();
+}
+
+// A process that had the same id as the writer before it, as in a container where every start gets
+// the same one.
+void LeftByAnEarlierProcessOfTheSameId() { PutFile(TemporaryFileName(getpid(), 3)); }
+
+// The temporary files of a process that lives (the first process of the machine) are in use.
+constexpr pid_t LiveProcess = 1;
+
+void InUseByALiveProcess()
+{
+    PutFile(TemporaryFileName(LiveProcess, 0));
+    PutFile(EarlierVersionsName(LiveProcess));
+}
+
+std::set<std::string> Nothing() { return {}; }
+
+std::set<std::string> TheLiveProcesssFiles()
+{
+    return {TemporaryFileName(LiveProcess, 0), EarlierVersionsName(LiveProcess)};
+}
+
+std::vector<TLeftoverCase> LeftoverCases()
+{
+    std::vector<TLeftoverCase> cases;
+    for (const TUnnamedFiles unnamedFiles : {TUnnamedFiles::Offered, TUnnamedFiles::NotOffered}) {
+        cases.push_back({"KilledAtTheRename", unnamedFiles, KilledAtTheRename(unnamedFiles), Nothing});
+        cases.push_back({"LeftByAnEarlierVersion", unnamedFiles, LeftByAnEarlierVersion, Nothing});
+        cases.push_back(
+            {"LeftByAnEarlierProcessOfTheSameId", unnamedFiles, LeftByAnEarlierProcessOfTheSameId, Nothing});
+        cases.push_back({"InUseByALiveProcess", unnamedFiles, InUseByALiveProcess, TheLiveProcesssFiles});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, IniFileLeftovers, ::testing::ValuesIn(LeftoverCases()), TRowName());
+
+struct TLongNameCase {
+    std::size_t Length;
+    TUnnamedFiles UnnamedFiles;
+};
+
+void PrintTo(const TLongNameCase& c, std::ostream* out) { *out << c.Length << " bytes " << c.UnnamedFiles; }
+
+class IniFileLongName : public IniFileWhole, public ::testing::WithParamInterface<TLongNameCase> { };
+
+TEST_P(IniFileLongName, IsWrittenAndLeavesNothingElse)
+{
+    const TLongNameCase& c = GetParam();
+    if (!SystemCallFiltersAvailable())
+        GTEST_SKIP() << "this machine allows no filter of system calls";
+    const std::filesystem::path fileName = SettingsFolder() / (std::string(c.Length - 4, 'n') + ".ini");
+    std::filesystem::create_directories(SettingsFolder());
+
+    EXPECT_EQ(InChild(c.UnnamedFiles,
+                  [&] {
+                      TIniFile(fileName).WriteString("STATE", "LastOpenDirectory", "/new");
+                      TIniFile(fileName).WriteString("STATE", "LastOpenDirectory", "/newer");
+                      return 0;
+                  }),
+        0);
+
+    EXPECT_EQ(ReadText(fileName), StateFile("/newer"));
+    EXPECT_EQ(FolderEntries(SettingsFolder()), std::set<std::string>{fileName.filename().string()});
+}
+
+// 255 bytes: the longest name Linux file systems allow.
+INSTANTIATE_TEST_SUITE_P(Names, IniFileLongName,
+    ::testing::Values(TLongNameCase{250, TUnnamedFiles::Offered}, TLongNameCase{255, TUnnamedFiles::Offered},
+        TLongNameCase{250, TUnnamedFiles::NotOffered}, TLongNameCase{255, TUnnamedFiles::NotOffered}),
+    TRowName());
+
+class IniFilePlantedLink : public IniFileWhole, public ::testing::WithParamInterface<TUnnamedFiles> { };
+
+// A link planted at the name the writer gives its first temporary file, pointing at a file of someone
+// else's: the writer passes the name over, so that file stays as it was and the settings file is a
+// regular file with the new text.
+TEST_P(IniFilePlantedLink, AtTheTemporaryNameIsNeverWrittenThrough)
+{
+    if (!SystemCallFiltersAvailable())
+        GTEST_SKIP() << "this machine allows no filter of system calls";
+    const std::filesystem::path victim = FRoot / "victim.txt";
+    const std::string victimText = "not the viewer's\n";
+    WriteText(victim, victimText);
+    WriteText(SettingsFile(), StateFile("/old"));
+
+    EXPECT_EQ(InChild(GetParam(),
+                  [&] {
+                      std::filesystem::create_symlink(
+                          victim, SettingsFolder() / TemporaryFileName(getpid(), 0));
+                      TIniFile(SettingsFile()).WriteString("STATE", "LastOpenDirectory", "/new");
+                      return 0;
+                  }),
+        0);
+
+    EXPECT_EQ(ReadText(victim), victimText);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(SettingsFile())));
+    EXPECT_EQ(ReadText(SettingsFile()), StateFile("/new"));
+    std::set<std::string> links;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsFolder()))
+        if (entry.is_symlink())
+            links.insert(entry.path().filename().string());
+    EXPECT_EQ(links.size(), 1u) << "the planted link is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, IniFilePlantedLink,
+    ::testing::Values(TUnnamedFiles::Offered, TUnnamedFiles::NotOffered),
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// The address space of this process now, in bytes.
+rlim_t AddressSpaceNow()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A settings file of the largest size read, all of it lines: read, written and read again within four
+// times its size (the text read, and the new text while it is written) and a few megabytes for the rest
+// of the process. A child process whose address space is limited to what it has and that much more
+// shows it.
+TEST_F(IniFileWhole, MemoryStaysWithinAFewTimesTheFileSize)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer takes address space of its own";
+#endif
+    const std::string state = StateFile("/old");
+    WriteText(SettingsFile(), state + std::string(MaxIniFileSize - state.size(), '\n'));
+
+    TChildProcess child([] {
+        const rlimit limit{AddressSpaceNow() + 4 * MaxIniFileSize + (4 << 20), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return 3;
+        try {
+            TIniFile ini(SettingsFile());
+            ini.WriteString("STATE", "LastOpenDirectory", "/new");
+            return ini.ReadString("STATE", "LastOpenDirectory", "") == "/new" ? 0 : 2;
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(child.Wait(), 0) << "1: out of memory, 2: the value was not written, 3: no limit set";
+    EXPECT_EQ(ReadText(SettingsFile()).substr(0, state.size()), StateFile("/new"));
+}
+
+// The program never writes a settings file it would not read back: a write that would make the file
+// larger than the largest read fails, and the file stays as it was.
+TEST_F(IniFileWhole, AWriteBeyondTheSizeReadFails)
+{
+    const std::string before = StateFile("/old") + std::string(MaxIniFileSize - 64, ';') + "\n";
+    WriteText(SettingsFile(), before);
+    TIniFile ini(SettingsFile());
+    EXPECT_THROW(ini.WriteString("OPEN_RESULT", "Filename", std::string(64, 'f')), EIniFileError);
+    EXPECT_EQ(ReadText(SettingsFile()), before);
+    ini.WriteString("STATE", "LastOpenDirectory", "/new");
+    const std::string after = StateFile("/new");
+    EXPECT_EQ(ReadText(SettingsFile()).substr(0, after.size()), after);
+}
 
 // Root rewriting a user's file (a viewer started through sudo with the user's home): the file stays the
 // user's, or the user could no longer write it.

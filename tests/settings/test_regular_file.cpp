@@ -17,6 +17,9 @@ struct TKindCase {
     TFileReadOutcome Expected;
 };
 
+// Far below what /proc/self/maps holds, far above the regular file of the test.
+constexpr std::uint64_t Limit = 100;
+
 // Each kind of thing that can stand where a settings or translation file is expected. None of them may
 // make the read wait or grow without end.
 class RegularFileTest : public ::testing::TestWithParam<TKindCase> {
@@ -36,6 +39,13 @@ protected:
             std::filesystem::create_symlink(FFolder.File("nothing"), path);
         } else if (name == "directory") {
             std::filesystem::create_directory(path);
+        } else if (name == "below-a-file") {
+            // As a settings folder whose name a file has taken: the settings file is missing.
+            std::ofstream(path) << "a file, no folder";
+            return path + "/inside";
+        } else if (name == "proc-file-that-grows-while-read") {
+            // Its size says 0, and it holds far more than the limit.
+            return "/proc/self/maps";
         }
         return path;
     }
@@ -43,7 +53,7 @@ protected:
 
 TEST_P(RegularFileTest, OnlyARegularFileIsRead)
 {
-    const TFileContent content = ReadRegularFile(Make(GetParam().Name));
+    const TFileContent content = ReadRegularFile(Make(GetParam().Name), Limit);
     EXPECT_EQ(content.Outcome, GetParam().Expected);
     EXPECT_EQ(content.Bytes, GetParam().Expected == TFileReadOutcome::frRead ? std::string("a\0b\n", 4) : "");
 }
@@ -54,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RegularFileTest,
         TKindCase{"link-to-nothing", TFileReadOutcome::frMissing},
         TKindCase{"fifo", TFileReadOutcome::frUnreadable},
         TKindCase{"link-to-dev-zero", TFileReadOutcome::frUnreadable},
-        TKindCase{"directory", TFileReadOutcome::frUnreadable}),
+        TKindCase{"directory", TFileReadOutcome::frUnreadable},
+        TKindCase{"below-a-file", TFileReadOutcome::frMissing},
+        TKindCase{"proc-file-that-grows-while-read", TFileReadOutcome::frUnreadable}),
     [](const auto& info) {
         std::string name = info.param.Name;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -4,12 +4,19 @@
 #include "SettingsTestEnvironment.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -284,6 +291,127 @@ TEST_F(SettingsTest, HandOffListInAReadOnlyFolderIsGivenAndStays)
             << c.Text;
         EXPECT_EQ(ReadText(UserFile()), c.Text);
     }
+}
+
+// What tells a file, or a link, from one written over or replaced: kind, inode, size, times, and the text
+// of a link.
+std::string Fingerprint(const std::filesystem::path& name)
+{
+    struct stat status { };
+    if (lstat(name.c_str(), &status) != 0)
+        return "missing";
+    std::string print = std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " " +
+        std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_nsec) + " " +
+        std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec);
+    if (S_ISLNK(status.st_mode))
+        print += " -> " + std::filesystem::read_symlink(name).string();
+    return print;
+}
+
+std::set<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::string KeptState = "[STATE]\nLastOpenDirectory=/kept\n";
+
+// A settings file of Size bytes that begins with KeptState.
+void WriteStateFile(const std::filesystem::path& name, std::uintmax_t size)
+{
+    std::filesystem::create_directories(name.parent_path());
+    std::ofstream(name, std::ios::binary) << KeptState;
+    std::filesystem::resize_file(name, size);
+}
+
+struct TOverLargeCase {
+    const char* Name;
+    // Puts the per-user settings file, or a link in its place, into a test's folder FRoot.
+    std::function<void(const std::filesystem::path& userFile, const std::filesystem::path& root)> Put;
+    // The files that must stay as they were, FRoot being "$".
+    std::vector<std::string> Watched;
+};
+
+void PrintTo(const TOverLargeCase& c, std::ostream* out) { *out << c.Name; }
+
+class SettingsOverLargeFile : public SettingsTest, public ::testing::WithParamInterface<TOverLargeCase> {
+protected:
+    std::vector<std::string> Fingerprints() const
+    {
+        std::vector<std::string> prints;
+        for (const std::string& name : GetParam().Watched)
+            prints.push_back(Fingerprint(name == "$user" ? UserFile() : FRoot / name));
+        return prints;
+    }
+};
+
+// An over-large per-user file, or a link in its place to one or to a file of /proc without end, is a
+// file that cannot be read: every start and close completes with the defaults, the reason is named once
+// on standard error, and neither the file nor the link is ever written over or replaced.
+TEST_P(SettingsOverLargeFile, IsNeitherReadNorWritten)
+{
+    GetParam().Put(UserFile(), FRoot);
+    WriteText(SystemFile(), "[ANALYSIS]\nSDLegacyAnalysis=1\n");
+    const std::vector<std::string> before = Fingerprints();
+    const std::set<std::string> folderBefore = FolderEntries(UserFile().parent_path());
+
+    ::testing::internal::CaptureStderr();
+    std::string language;
+    std::string fallbackLanguage;
+    ReadLanguageSettings(language, fallbackLanguage);
+    TSettings settings;
+    settings.LastOpenDirectory = "/default";
+    settings.Load();
+    EXPECT_THROW(GetOpenResultFileNames(), EIniFileError);
+    settings.Save();
+    WriteLanguageSettings();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(settings.ReadOnly());
+    EXPECT_EQ(settings.LastOpenDirectory, "/default");
+    EXPECT_TRUE(settings.SDLegacy); // the other file is still read
+    EXPECT_EQ(errors,
+        UserFile().string() +
+            ": not used: it is not a regular file, cannot be read or is larger than 1 MB\n");
+    EXPECT_EQ(Fingerprints(), before);
+    EXPECT_EQ(FolderEntries(UserFile().parent_path()), folderBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsOverLargeFile,
+    ::testing::Values(TOverLargeCase{"OneByteOverTheLargestRead",
+                          [](const std::filesystem::path& user, const std::filesystem::path&) {
+                              WriteStateFile(user, MaxIniFileSize + 1);
+                          },
+                          {"$user"}},
+        TOverLargeCase{"SparseEightGiB",
+            [](const std::filesystem::path& user, const std::filesystem::path&) {
+                WriteStateFile(user, std::uintmax_t(8) << 30);
+            },
+            {"$user"}},
+        TOverLargeCase{"LinkToAnOverLargeFile",
+            [](const std::filesystem::path& user, const std::filesystem::path& root) {
+                WriteStateFile(root / "elsewhere" / "settings.ini", MaxIniFileSize + 1);
+                std::filesystem::create_directories(user.parent_path());
+                std::filesystem::create_symlink(root / "elsewhere" / "settings.ini", user);
+            },
+            {"$user", "elsewhere/settings.ini"}},
+        // Its size says 0, and it holds a word for every page of the reader's address space.
+        TOverLargeCase{"LinkToProcPagemap",
+            [](const std::filesystem::path& user, const std::filesystem::path&) {
+                std::filesystem::create_directories(user.parent_path());
+                std::filesystem::create_symlink("/proc/self/pagemap", user);
+            },
+            {"$user"}}),
+    TRowName());
+
+TEST_F(SettingsTest, AFileOfTheLargestSizeReadIsRead)
+{
+    WriteStateFile(UserFile(), MaxIniFileSize);
+    TSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.LastOpenDirectory, "/kept");
 }
 
 } // namespace
