@@ -127,6 +127,7 @@ private:
     std::size_t FLine = 1; // of FPos, counting the lines of FText
     bool FObsoleteLine = false;
     bool FPreviousLine = false;
+    bool FPreviousLineGoesOn = false; // FPreviousLine holds for the next line too
     TToken FToken;
 
     // A backslash at the end of a line joins the next line to it wherever it stands, in a comment, a
@@ -196,13 +197,16 @@ private:
             if (FText[FPos] == '\n') {
                 ++FLine;
                 FObsoleteLine = false;
-                FPreviousLine = false;
+                FPreviousLine = std::exchange(FPreviousLineGoesOn, false);
             }
         }
     }
 
     void ReadComment()
     {
+        // msgfmt takes a comment's line end with it, so that on a previous text's line the next line is
+        // read as a previous text's too.
+        FPreviousLineGoesOn = FPreviousLine;
         const std::size_t start = FPos + 1;
         FPos = std::min(FText.find('\n', start), FText.size());
         FToken.Kind = TTokenKind::Comment;

@@ -299,6 +299,8 @@ const TEntryCase EntryCases[] = {
         "syntax error"},
     TEntryCase{"previous words", "#: unit.rstest\n#| msgid \"Old\" x\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
         "syntax error"},
+    TEntryCase{"comment on a previous text's line",
+        "#: unit.rstest\n#| # a comment\nmsgid \"Test\"\nmsgstr \"t\"", "", 7, "syntax error"},
     TEntryCase{"previous text not closed", "#: unit.rstest\n#| msgid \"Old\nmsgid \"Test\"\nmsgstr \"t\"", "",
         5, "unterminated string"},
     TEntryCase{"comment ending in a backslash",
