@@ -95,6 +95,9 @@ public:
         JoinContinuedLines(text);
         Advance();
     }
+    // FText may lie in the lexer itself.
+    TPoLexer(const TPoLexer&) = delete;
+    TPoLexer& operator=(const TPoLexer&) = delete;
 
     const TToken& Current() const { return FToken; }
 
