@@ -34,9 +34,11 @@ void ReportRepeatedEntry(
         fileName.c_str(), line, static_cast<int>(name.size()), name.data(), first);
 }
 
-// Why a file cannot be used, from its header; empty when it can.
-std::string HeaderProblem(const std::optional<TPoEntry>& header)
+// Why a file cannot be used, from its first bytes and its header; empty when it can.
+std::string FileProblem(std::string_view text, const std::optional<TPoEntry>& header)
 {
+    if (text.starts_with("\xef\xbb\xbf"))
+        return "it begins with a UTF-8 byte-order mark, which msgfmt does not read";
     if (!header)
         return "it has no header entry (msgid \"\") declaring charset=UTF-8";
     if (header->Fault)
@@ -47,7 +49,48 @@ std::string HeaderProblem(const std::optional<TPoEntry>& header)
         return "its header declares no charset; only UTF-8 is read";
     if (LowerCaseIdentifier(charset) != "utf-8")
         return "its header declares the charset \"" + charset + "\"; only UTF-8 is read";
+    if (!DeclaredPluralCount(*header))
+        return "its header's nplurals is not a number above 0";
     return "";
+}
+
+bool BeginsWithLineEnd(std::string_view text) { return text.starts_with('\n'); }
+bool EndsWithLineEnd(std::string_view text) { return text.ends_with('\n'); }
+
+// Whether the msgid_plural and every msgstr has the line end (at the beginning, or at the end) exactly
+// when the msgid has.
+bool LineEndsAgree(const TPoEntry& entry, bool (*hasLineEnd)(std::string_view))
+{
+    const bool expected = hasLineEnd(entry.English);
+    if (entry.EnglishPlural && hasLineEnd(*entry.EnglishPlural) != expected)
+        return false;
+    return std::all_of(entry.Translations.begin(), entry.Translations.end(),
+        [&](const std::string& translation) { return hasLineEnd(translation) == expected; });
+}
+
+// Why the translation of an entry that was read without a fault, is not fuzzy and has a translation, is
+// not used: what msgfmt --check refuses in it, or a translation that does not fit its English text. Empty
+// when it is used. pluralForms: the number of plural forms the header declares, 0 for none.
+std::string TranslationProblem(const TPoEntry& entry, std::size_t pluralForms)
+{
+    if (!LineEndsAgree(entry, BeginsWithLineEnd))
+        return "its msgid and msgstr do not both begin with \"\\n\"";
+    if (!LineEndsAgree(entry, EndsWithLineEnd))
+        return "its msgid and msgstr do not both end with \"\\n\"";
+    if (entry.EnglishPlural && pluralForms == 0)
+        return "it has plural forms, but the header declares no nplurals and plural";
+    if (entry.EnglishPlural && entry.Translations.size() != pluralForms)
+        return "the header declares " + std::to_string(pluralForms) + " plural forms; it has " +
+            std::to_string(entry.Translations.size());
+    if (!PlaceholdersAgree(entry.English, entry.Translations.front()))
+        return "its placeholders do not fit the English text";
+    return "";
+}
+
+// An entry is named by its first identifier, else by its English text.
+std::string_view EntryName(const TPoEntry& entry, std::string_view english)
+{
+    return entry.References.empty() ? english : std::string_view(entry.References.front());
 }
 
 } // namespace
@@ -94,38 +137,43 @@ TPoFile::TPoFile(const std::string& fileName)
         ReportFileNotUsed(fileName, UnreadableReason(MaxPoFileSize));
         return;
     }
-    if (const std::string problem = HeaderProblem(ReadPoHeader(content.Bytes)); !problem.empty()) {
+    const std::optional<TPoEntry> header = ReadPoHeader(content.Bytes);
+    if (const std::string problem = FileProblem(content.Bytes, header); !problem.empty()) {
         ReportFileNotUsed(fileName, problem);
         return;
     }
     FLoaded = true;
+    const std::size_t pluralForms = DeclaredPluralCount(*header).value_or(0);
     TEntryRepeats repeats;
     ReadPoEntries(content.Bytes, [&](TPoEntry& entry) {
-        Use(entry, repeats);
+        Use(entry, repeats, pluralForms);
         return true;
     });
 }
 
-void TPoFile::Use(TPoEntry& entry, TEntryRepeats& repeats)
+void TPoFile::Use(TPoEntry& entry, TEntryRepeats& repeats, std::size_t pluralForms)
 {
-    if (entry.Obsolete || (entry.English.empty() && !entry.Fault))
-        return; // never used; an empty msgid is the header's
+    if (entry.Obsolete || (entry.English.empty() && !entry.Fault)) {
+        // Never used; an empty msgid is the header's. What msgfmt refuses in an obsolete entry is named.
+        if (entry.Fault)
+            ReportEntry(FFileName, entry.Fault->Line, EntryName(entry, entry.English), entry.Fault->What);
+        return;
+    }
+    const std::string problem = entry.Fault || entry.Fuzzy || entry.Translations.front().empty()
+        ? std::string()
+        : TranslationProblem(entry, pluralForms);
     const std::size_t index = FTranslations.size();
     TTranslation& added = FTranslations.emplace_back(TTranslation{std::move(entry.English), {}, entry.Line});
-    // An entry is named by its first identifier, else by its English text.
-    const std::string_view name = entry.References.empty() ? std::string_view(added.English)
-                                                           : std::string_view(entry.References.front());
+    const std::string_view name = EntryName(entry, added.English);
     if (entry.Fault) {
         ReportEntry(FFileName, entry.Fault->Line, name, entry.Fault->What);
     } else {
         if (const auto first = repeats.Repeated(entry.Context, added.English, entry.Line))
             ReportRepeatedEntry(FFileName, entry.Line, name, *first);
-        if (!entry.Fuzzy)
+        if (!problem.empty())
+            ReportEntry(FFileName, entry.Line, name, problem);
+        else if (!entry.Fuzzy)
             added.Text = std::move(entry.Translations.front());
-        if (!added.Text.empty() && !PlaceholdersAgree(added.English, added.Text)) {
-            ReportEntry(FFileName, entry.Line, name, "its placeholders do not fit the English text");
-            added.Text.clear();
-        }
     }
 
     // The first entry of a key stands, unless it translates nothing and this one does.

@@ -3,20 +3,24 @@
 // "#:" reference, "unit.name", compared in lower case) or by its English text (the msgid).
 //
 // A translation file comes from outside (a translator's slip, a damaged or added file), so only what
-// msgfmt would accept, and what fits the text it translates, is used; wherever a translation is not, the
-// English text stands:
-//  - A file that is not a regular file (RegularFile.h), is larger than MaxPoFileSize, has no header
-//    entry, or whose header declares a charset other than UTF-8 (or none), is not used at all.
-//  - An entry with a bad escape, invalid UTF-8 or a syntax error translates nothing.
+// msgfmt --check would accept, and what fits the text it translates, is used; wherever a translation is
+// not, the English text stands:
+//  - A file that is not a regular file (RegularFile.h), is larger than MaxPoFileSize, begins with a
+//    byte-order mark, has no header entry, whose header declares a charset other than UTF-8 (or none), or
+//    an nplurals that is not a number above 0, is not used at all.
+//  - An entry with a bad escape, invalid UTF-8 or a syntax error (PoReader.h) translates nothing.
 //  - A fuzzy entry, an obsolete one and an empty translation translate nothing.
+//  - Nor does a translation that msgfmt --check refuses: whose msgid, msgid_plural and msgstr do not all
+//    begin, and all end, with a line end alike, or whose number of plural forms is not the one the
+//    header declares (a header without both nplurals and plural allows none).
 //  - A translation whose placeholders do not fit its English text (PlaceholdersAgree) translates
 //    nothing; nor does it where it is applied to a program text whose English text differs from the
 //    entry's msgid (an entry found by identifier may have been written for an older English text).
 //  - Of entries with the same msgctxt and msgid (a repeat msgfmt refuses), and of entries with the same
 //    identifier, the first one with a usable translation stands.
-// Each refusal, except of fuzzy, obsolete and empty entries, and each repeated msgid is named once on
-// standard error, where whoever installs the file can see it: the file, the line and the entry's
-// identifier (else its msgid).
+// Each refusal, of an entry or of the file, except of fuzzy, obsolete and empty entries that msgfmt
+// accepts, and each repeated msgid is named once on standard error, where whoever installs the file can
+// see it: the file, the line and the entry's identifier (else its msgid).
 #include "settings/PoReader.h"
 
 #include <cstdint>
@@ -63,7 +67,7 @@ private:
     mutable std::unordered_set<std::string> FReported;
 
     // Keeps the entry for the lookups, with its translation when it may be used, else naming it.
-    void Use(TPoEntry& entry, class TEntryRepeats& repeats);
+    void Use(TPoEntry& entry, class TEntryRepeats& repeats, std::size_t pluralForms);
 };
 
 // The reading of a .po file shared by everyone who translates from it: each file is parsed once while

@@ -81,6 +81,7 @@ struct TToken {
     TTokenKind Kind = TTokenKind::End;
     std::size_t Line = 1;
     bool Obsolete = false;         // on a line that "#~" opens
+    bool Previous = false;         // on a line that "#|" (or "#~|") opens: a previous text of the entry
     std::string_view Text;         // Comment: what follows the '#'; Keyword, Unknown: as written
     int PluralIndex = -1;          // the N of msgstr[N]
     std::string Value;             // String: the decoded bytes
@@ -90,10 +91,13 @@ struct TToken {
 class TPoLexer {
 public:
     explicit TPoLexer(std::string_view text)
-        : FText(text)
     {
+        JoinContinuedLines(text);
         Advance();
     }
+    // FText may lie in the lexer itself.
+    TPoLexer(const TPoLexer&) = delete;
+    TPoLexer& operator=(const TPoLexer&) = delete;
 
     const TToken& Current() const { return FToken; }
 
@@ -104,14 +108,10 @@ public:
         FToken.Text = {};
         FToken.PluralIndex = -1;
         SkipSpace();
-        // "#~" makes the rest of its line an obsolete entry's; "#~|" is a comment on its previous text.
-        while (Next(0) == '#' && Next(1) == '~' && Next(2) != '|') {
-            FObsoleteLine = true;
-            FPos += 2;
-            SkipSpace();
-        }
-        FToken.Line = FLine;
+        SkipLineMarks();
+        FToken.Line = Line();
         FToken.Obsolete = FObsoleteLine;
+        FToken.Previous = FPreviousLine;
         if (FPos >= FText.size())
             FToken.Kind = TTokenKind::End;
         else if (FText[FPos] == '#')
@@ -123,11 +123,67 @@ public:
     }
 
 private:
-    std::string_view FText;
+    std::string_view FText;          // the text with its line joins taken out
+    std::string FJoinedText;         // FText when the text has line joins
+    std::vector<std::size_t> FJoins; // where in FText each line join was, in order
     std::size_t FPos = 0;
-    std::size_t FLine = 1;
+    std::size_t FLine = 1; // of FPos, counting the lines of FText
     bool FObsoleteLine = false;
+    bool FPreviousLine = false;
+    bool FPreviousLineGoesOn = false; // FPreviousLine holds for the next line too
     TToken FToken;
+
+    // A backslash at the end of a line joins the next line to it wherever it stands, in a comment, a
+    // keyword or a string or between them, as msgfmt reads a file: the text is read with these pairs taken
+    // out, and their lines are counted where lines are named. A text without one is read where it lies.
+    void JoinContinuedLines(std::string_view text)
+    {
+        constexpr std::string_view join = "\\\n";
+        std::size_t at = text.find(join);
+        if (at == std::string_view::npos) {
+            FText = text;
+            return;
+        }
+        FJoinedText.reserve(text.size());
+        std::size_t from = 0;
+        for (; at != std::string_view::npos; at = text.find(join, from)) {
+            FJoinedText.append(text, from, at - from);
+            FJoins.push_back(FJoinedText.size());
+            from = at + join.size();
+        }
+        FJoinedText.append(text, from);
+        FText = FJoinedText;
+    }
+
+    // The line of the file that FPos lies on.
+    std::size_t Line() const
+    {
+        if (FJoins.empty())
+            return FLine;
+        return FLine +
+            static_cast<std::size_t>(std::upper_bound(FJoins.begin(), FJoins.end(), FPos) - FJoins.begin());
+    }
+
+    // "#~" makes the rest of its line an obsolete entry's, "#|" a previous text's, and "#~|" both.
+    void SkipLineMarks()
+    {
+        for (;;) {
+            if (Next(0) == '#' && Next(1) == '~') {
+                FObsoleteLine = true;
+                FPos += 2;
+                if (Next(0) == '|') {
+                    FPreviousLine = true;
+                    ++FPos;
+                }
+            } else if (Next(0) == '#' && Next(1) == '|') {
+                FPreviousLine = true;
+                FPos += 2;
+            } else {
+                return;
+            }
+            SkipSpace();
+        }
+    }
 
     // The byte `ahead` places on, or 0 past the end (only compared with printable characters).
     char Next(std::size_t ahead) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\0'; }
@@ -135,7 +191,7 @@ private:
     void Fault(std::string what)
     {
         if (!FToken.Fault)
-            FToken.Fault = TPoFault{FLine, std::move(what)};
+            FToken.Fault = TPoFault{Line(), std::move(what)};
     }
 
     void SkipSpace()
@@ -144,12 +200,16 @@ private:
             if (FText[FPos] == '\n') {
                 ++FLine;
                 FObsoleteLine = false;
+                FPreviousLine = std::exchange(FPreviousLineGoesOn, false);
             }
         }
     }
 
     void ReadComment()
     {
+        // msgfmt takes a comment's line end with it, so that on a previous text's line the next line is
+        // read as a previous text's too.
+        FPreviousLineGoesOn = FPreviousLine;
         const std::size_t start = FPos + 1;
         FPos = std::min(FText.find('\n', start), FText.size());
         FToken.Kind = TTokenKind::Comment;
@@ -167,7 +227,7 @@ private:
         }
         FToken.Text = FText.substr(start, FPos - start);
         FToken.Kind = TTokenKind::Keyword;
-        if (FToken.Text == "msgstr")
+        if (FToken.Text == "msgstr" && !FPreviousLine) // a previous text has no msgstr
             ReadPluralIndex();
         else if (FToken.Text != "msgctxt" && FToken.Text != "msgid" && FToken.Text != "msgid_plural")
             Unknown();
@@ -234,9 +294,9 @@ private:
         const char c = FText[FPos++];
         unsigned value = 0;
         switch (c) {
-        case '\n': // a backslash at the end of a line continues the string on the next
-            ++FLine;
-            return;
+        case '\n': // the backslash after this one joined a line to it: no escape, and an unclosed string
+            --FPos;
+            return InvalidEscape("\\\n");
         case 'a':
             value = '\a';
             break;
@@ -295,18 +355,24 @@ private:
     }
 };
 
+// The word of text at or after pos, words being separated by the characters for which separates is true;
+// empty at the end of the text. pos moves past it.
+std::string_view NextWord(std::string_view text, std::size_t& pos, bool (*separates)(char))
+{
+    while (pos < text.size() && separates(text[pos]))
+        ++pos;
+    const std::size_t start = pos;
+    while (pos < text.size() && !separates(text[pos]))
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
 // Adds the names of a "#:" comment: "unit.name", or "file:line" whose line number is left out.
 void AddReferences(std::string_view text, std::vector<std::string>& references)
 {
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && IsSpace(text[pos]))
-            ++pos;
-        std::size_t end = pos;
-        while (end < text.size() && !IsSpace(text[end]))
-            ++end;
-        std::string_view name = text.substr(pos, end - pos);
-        pos = end;
+    for (std::string_view name = NextWord(text, pos, IsSpace); !name.empty();
+         name = NextWord(text, pos, IsSpace)) {
         const auto colon = name.rfind(':');
         if (colon != std::string_view::npos && AllDigits(name.substr(colon + 1)))
             name = name.substr(0, colon); // a lone ":12" is the line of the name before it
@@ -315,20 +381,16 @@ void AddReferences(std::string_view text, std::vector<std::string>& references)
     }
 }
 
-// Whether a "#," comment holds the flag: flags are separated by commas and spaces.
+bool SeparatesFlags(char c) { return c == ',' || IsSpace(c); }
+
+// Whether a "#," comment holds the flag: flags are separated by commas, blanks or both ("fuzzy c-format").
 bool HasFlag(std::string_view text, std::string_view flag)
 {
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find(',', pos), text.size());
-        std::string_view word = text.substr(pos, end - pos);
-        while (!word.empty() && IsSpace(word.front()))
-            word.remove_prefix(1);
-        while (!word.empty() && IsSpace(word.back()))
-            word.remove_suffix(1);
+    for (std::string_view word = NextWord(text, pos, SeparatesFlags); !word.empty();
+         word = NextWord(text, pos, SeparatesFlags)) {
         if (word == flag)
             return true;
-        pos = end + 1;
     }
     return false;
 }
@@ -364,13 +426,25 @@ private:
 
     bool IsKeyword(std::string_view word) const
     {
-        return Current().Kind == TTokenKind::Keyword && Current().Text == word;
+        return Current().Kind == TTokenKind::Keyword && !Current().Previous && Current().Text == word;
+    }
+
+    bool IsPreviousKeyword(std::string_view word) const
+    {
+        return Current().Kind == TTokenKind::Keyword && Current().Previous && Current().Text == word;
+    }
+
+    // What may stand before an entry's msgid: anything on a previous text's line ("#|"), whether it is
+    // right there or not, and a msgctxt.
+    bool BeforeMsgid() const
+    {
+        return (Current().Previous && Current().Kind != TTokenKind::End) || IsKeyword("msgctxt");
     }
 
     bool StartsEntry() const
     {
-        return Current().Kind == TTokenKind::End || Current().Kind == TTokenKind::Comment ||
-            IsKeyword("msgctxt") || IsKeyword("msgid");
+        return Current().Kind == TTokenKind::End || Current().Kind == TTokenKind::Comment || BeforeMsgid() ||
+            IsKeyword("msgid");
     }
 
     // Records the entry's first fault: the current token's own, else `what` at its line. Returns false.
@@ -398,14 +472,13 @@ private:
         }
     }
 
-    // [msgctxt] msgid [msgid_plural] and its msgstr, or its msgstr[0], msgstr[1], ...; false on a fault.
+    // [previous texts] [msgctxt] msgid [msgid_plural] and its msgstr, or its msgstr[0], msgstr[1], ...;
+    // false on a fault that leaves the next entry's start to be found.
     bool ReadBody(TPoEntry& entry)
     {
         entry.Obsolete = Current().Obsolete;
-        if (IsKeyword("msgctxt") && !ReadStrings(entry, entry.Context.emplace()))
+        if (!ReadUpToMsgid(entry))
             return false;
-        if (!IsKeyword("msgid"))
-            return Fail(entry, "syntax error");
         entry.Line = Current().Line;
         if (!ReadStrings(entry, entry.English))
             return false;
@@ -430,24 +503,77 @@ private:
         return StartsEntry() || Fail(entry, "syntax error");
     }
 
-    // The strings after the current keyword, joined into text.
+    // The texts before the msgid, up to it: previous texts and a context, in this order. Anything else
+    // there is out of place. When what follows may stand before an entry (a comment, a context, a previous
+    // text's line), the entry it starts is refused along with it, as msgfmt names the error there: its
+    // comments and texts are read into this entry. False when no msgid follows.
+    bool ReadUpToMsgid(TPoEntry& entry)
+    {
+        for (;;) {
+            if (IsPreviousKeyword("msgctxt") || IsPreviousKeyword("msgid"))
+                ReadPrevious(entry);
+            if (IsKeyword("msgctxt"))
+                ReadStrings(entry, entry.Context.emplace());
+            if (IsKeyword("msgid"))
+                return true;
+            Fail(entry, "syntax error");
+            if (Current().Kind == TTokenKind::Comment)
+                ReadComments(entry);
+            else if (Current().Previous && Current().Kind != TTokenKind::End)
+                FLexer.Advance(); // out of place on a previous text's line
+            else if (!IsKeyword("msgctxt"))
+                return false;
+        }
+    }
+
+    // The previous texts of "#|" lines: [msgctxt] msgid [msgid_plural], each with its strings. They are
+    // only checked: the program has no use for them.
+    void ReadPrevious(TPoEntry& entry)
+    {
+        std::string unused;
+        if (IsPreviousKeyword("msgctxt") && !ReadStrings(entry, unused))
+            return;
+        if (!IsPreviousKeyword("msgid")) {
+            Fail(entry, "syntax error");
+            return;
+        }
+        if (ReadStrings(entry, unused) && IsPreviousKeyword("msgid_plural"))
+            ReadStrings(entry, unused);
+    }
+
+    // The strings after the current keyword, joined into text, on lines of the keyword's kind (a previous
+    // text's or not). Reading goes past the keyword whatever follows it.
     bool ReadStrings(TPoEntry& entry, std::string& text)
     {
-        if (Current().Obsolete != entry.Obsolete)
-            return Fail(entry, "inconsistent use of #~");
+        const bool previous = Current().Previous;
         const std::size_t keywordLine = Current().Line;
+        const bool obsoleteAsTheEntry = CheckObsolete(entry);
         FLexer.Advance();
+        if (!obsoleteAsTheEntry)
+            return false;
         if (Current().Kind != TTokenKind::String)
             return FailAt(entry, keywordLine, "syntax error");
         do {
-            if (Current().Obsolete != entry.Obsolete)
-                return Fail(entry, "inconsistent use of #~");
+            if (Current().Previous != previous)
+                return Fail(entry, "syntax error");
+            if (!CheckObsolete(entry))
+                return false;
             if (Current().Fault)
                 return Fail(entry, "syntax error");
             text += Current().Value;
             FLexer.Advance();
         } while (Current().Kind == TTokenKind::String);
         return true;
+    }
+
+    // Every keyword and string of an entry is on a "#~" line, or none is. An entry with some on such lines
+    // and some not is not an obsolete entry but one gone wrong, named as any other.
+    bool CheckObsolete(TPoEntry& entry)
+    {
+        if (Current().Obsolete == entry.Obsolete)
+            return true;
+        entry.Obsolete = false;
+        return Fail(entry, "inconsistent use of #~");
     }
 };
 
@@ -481,4 +607,24 @@ std::string DeclaredCharset(const TPoEntry& header)
         return "";
     const std::string_view value = text.substr(at + 8);
     return std::string(value.substr(0, value.find_first_of(" \t\n;")));
+}
+
+std::optional<std::size_t> DeclaredPluralCount(const TPoEntry& header)
+{
+    if (header.Translations.empty())
+        return 0;
+    const std::string_view text = header.Translations.front();
+    const auto at = text.find("nplurals=");
+    if (at == std::string_view::npos || text.find("plural=") == std::string_view::npos)
+        return 0;
+    std::size_t pos = at + 9;
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    const std::size_t digits = pos;
+    std::size_t count = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        count = std::min<std::size_t>(count * 10 + static_cast<std::size_t>(text[pos] - '0'), MaxPluralCount);
+    if (pos == digits || count == 0)
+        return std::nullopt;
+    return count;
 }

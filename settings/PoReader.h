@@ -2,15 +2,20 @@
 // Reads the text of a GNU gettext .po file into its entries, as written, with what msgfmt would refuse in
 // each. It only reads: which entries a translation may use is decided by TPoFile.
 //
-// Accepted as msgfmt accepts it: comments ("#:" references, "#," flags, "#|" previous texts and any
-// other), "#~" obsolete entries, keywords and strings anywhere on their lines (a keyword's string may
-// follow on a later line), LF or CRLF line ends, the escapes \a \b \f \n \r \t \v \\ \" , octal (one to
-// three digits) and hexadecimal (\x and one or more digits) escapes of one byte, and a backslash at the
-// end of a line inside a string, which continues the string on the next line. Refused, for that entry
-// only: any other escape, an escape above one byte (\777, \x100), a zero byte or the context separator
-// (byte 4) in a text, a text that is not valid UTF-8, a string not closed on its line, and any syntax
-// error; anything out of place between an entry's last string and the next entry belongs to that entry.
-// Reading resumes at the next entry's first comment or keyword.
+// Accepted as msgfmt accepts it: comments ("#:" references, "#," flags separated by commas or blanks, any
+// other), "#|" previous texts just before the msgctxt or msgid they belong to, "#~" obsolete entries,
+// keywords and strings anywhere on their lines (a keyword's string may follow on a later line), LF or CRLF
+// line ends, the escapes \a \b \f \n \r \t \v \\ \" , octal (one to three digits) and hexadecimal (\x and one
+// or more digits) escapes of one byte, and a backslash at the end of a line wherever it stands (in a comment,
+// a keyword or a string), which joins the next line to it (a comment ending in one takes in the next line).
+// Refused, for that entry only: any other escape, an escape above one byte (\777, \x100), a zero byte or the
+// context separator (byte 4) in a text, a text that is not valid UTF-8 (msgfmt lets the first two, and
+// escaped bytes that are not UTF-8, through, but they would cut a text short or show as garbage), a string
+// not closed on its line, an entry with some lines opened by "#~" and some not, and any syntax error.
+// Anything out of place between an entry's last string and the next entry belongs to that entry; a msgctxt or
+// a previous text followed by anything but its msgid is refused together with the entry that follows it
+// (after comments, another context or previous text). Reading resumes at the next entry's first comment or
+// keyword.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -32,7 +37,7 @@ struct TPoEntry {
     std::vector<std::string> Translations;    // msgstr, or msgstr[0], msgstr[1], ...
     std::vector<std::string> References;      // the "#:" names as written, without line numbers
     bool Fuzzy = false;                       // "#, fuzzy"
-    bool Obsolete = false;                    // written after "#~"
+    bool Obsolete = false;                    // written after "#~", every line of it
     std::optional<TPoFault> Fault;            // set: the texts above may be incomplete or wrong
 };
 
@@ -48,3 +53,10 @@ bool IsPoHeader(const TPoEntry& entry);
 
 // The charset the header's Content-Type declares ("UTF-8"); empty when it declares none.
 std::string DeclaredCharset(const TPoEntry& header);
+
+// The number of plural forms the header declares ("Plural-Forms: nplurals=2; plural=(n != 1);"), read as
+// msgfmt reads it: 0 when it declares no nplurals or no plural expression; nothing when its nplurals is
+// not a number above 0, for which msgfmt refuses the file. Above MaxPluralCount it is MaxPluralCount,
+// more forms than any file can hold.
+constexpr std::size_t MaxPluralCount = 1u << 30;
+std::optional<std::size_t> DeclaredPluralCount(const TPoEntry& header);

@@ -187,8 +187,12 @@ public:
         }
         literal += FFormat.substr(FPos, percent - FPos);
         FPos = percent + 1;
-        return FPos < FFormat.size(); // a lone "%" at the very end is dropped
+        FEndsInLonePercent = FPos == FFormat.size(); // a lone "%" at the very end is dropped
+        return !FEndsInLonePercent;
     }
+
+    // Whether the format ends in a "%" that begins no placeholder, once NextPlaceholder has returned false.
+    bool EndsInLonePercent() const { return FEndsInLonePercent; }
 
     // The placeholder after the "%" just found; throws EConvertError when it is malformed.
     TPlaceholder Read()
@@ -225,6 +229,7 @@ public:
 private:
     std::string_view FFormat;
     std::size_t FPos = 0;
+    bool FEndsInLonePercent = false;
 
     char Current() const
     {
@@ -436,6 +441,8 @@ TFormatSignature Signature(std::string_view format)
             takeCount(placeholder.Precision);
             signature.Take(nextArg++, kind);
         }
+        if (reader.EndsInLonePercent()) // formatting would drop it, and msgfmt refuses it
+            signature.WellFormed = false;
     } catch (const EConvertError&) {
         signature.WellFormed = false;
     }

@@ -81,8 +81,9 @@ constexpr int MaxTranslatedWidth = 1000;
 //  - An English text that takes no argument (no placeholder but "%%", or no well-formed format at all:
 //    a caption such as "Ratio (%)", a Qt text with "%1") is only shown: any translation fits it.
 //  - An English text that takes arguments is formatted: its translation must be a well-formed format
-//    that takes the same arguments (by position, or by index) of the same kinds (integer, floating
-//    point, text), with no width or precision written above MaxTranslatedWidth. An argument that a "*"
-//    takes as a width or precision is a kind of its own: a translation takes it so exactly where the
-//    English text does, so that it neither drops a width nor turns a shown integer into one.
+//    (which a lone "%" at its end, dropped when formatting, makes it not) that takes the same arguments
+//    (by position, or by index) of the same kinds (integer, floating point, text), with no width or
+//    precision written above MaxTranslatedWidth. An argument that a "*" takes as a width or precision is a
+//    kind of its own: a translation takes it so exactly where the English text does, so that it neither
+//    drops a width nor turns a shown integer into one.
 bool PlaceholdersAgree(std::string_view english, std::string_view translation);

@@ -52,10 +52,12 @@ protected:
         return FRoot / "program" / "languages" / name;
     }
 
-    // A .po file whose entries are (identifier, English, translation) triples, after a two-line header.
+    // A .po file whose entries are (identifier, English, translation) triples, after a two-line header
+    // declaring UTF-8 and two plural forms.
     static std::string PoText(std::initializer_list<std::array<const char*, 3>> entries)
     {
-        std::string text = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        std::string text = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n"
+                           "Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
         for (const auto& [identifier, english, translation] : entries)
             text += PoEntry(identifier, english, translation);
         return text;

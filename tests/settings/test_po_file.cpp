@@ -4,6 +4,7 @@
 #include "settings/TextFormat.h"
 
 #include "SettingsTestEnvironment.h"
+#include "tests/support/GettextPoFile.h"
 #include "tests/support/RowNames.h"
 #include "tests/support/ShippedTranslations.h"
 
@@ -16,6 +17,11 @@
 namespace {
 
 class PoFileTest : public SettingsTestEnvironment {
+public:
+    // The tables' files are written before any test runs.
+    using SettingsTestEnvironment::PoEntry;
+    using SettingsTestEnvironment::PoText;
+
 protected:
     TPoFile Read(const std::string& text)
     {
@@ -116,6 +122,7 @@ TEST_F(PoFileTest, TranslationsMustFitHowTheirTextIsUsed)
         {"unit.rsmissing", "Stream %s", "ストリーム", false},
         {"unit.rsextra", "Files: %d", "%d %d", false},
         {"unit.rspercent", "%d%% done", "%d% 完了", false}, // in a formatted text "%" is written "%%"
+        {"unit.rslonepercent", "Done: %d", "完了: %d %", false},
         // texts that are only shown, never formatted: any characters
         {"unit.rsratio", "Ratio (%)", "割合 (%)", true},
         {"unit.rszoom", "Zoom 100%", "ズーム 100% 表示", true},
@@ -182,6 +189,8 @@ struct TEntryCase {
     const char* Translation; // what "unit.rstest" translates "Test" to
     int Line = 0;            // where the refusal is named; 0: nothing is named
     const char* Reason = "";
+    // Refused though msgfmt accepts it: a byte it keeps would cut the text short or show as garbage.
+    bool BeyondMsgfmt = false;
 };
 
 void PrintTo(const TEntryCase& c, std::ostream* out) { *out << c.What; }
@@ -189,13 +198,19 @@ void PrintTo(const TEntryCase& c, std::ostream* out) { *out << c.What; }
 // The entry of "unit.rstest" with its msgid "Test" on line 5 and then the given lines.
 std::string TestEntry(const char* lines) { return std::string("#: unit.rstest\nmsgid \"Test\"\n") + lines; }
 
+// The file that holds the entry, between the header and the entry of "unit.rsnext".
+std::string FileWith(const TEntryCase& c)
+{
+    return PoFileTest::PoText({}) + "\n" + c.Entry + "\n" + PoFileTest::PoEntry("unit.rsnext", "Next", "N");
+}
+
 class PoEntryTable : public PoFileTest, public ::testing::WithParamInterface<TEntryCase> { };
 
 TEST_P(PoEntryTable, UsedOrRefusedAsMsgfmtWouldAndNamedWithItsLine)
 {
     const TEntryCase& c = GetParam();
     testing::internal::CaptureStderr();
-    const TPoFile po = Read(PoText({}) + "\n" + c.Entry + "\n" + PoEntry("unit.rsnext", "Next", "N"));
+    const TPoFile po = Read(FileWith(c));
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(po.Translate("unit.rstest", "Test"), c.Translation);
     EXPECT_EQ(po.Translate("unit.rsnext", "Next"), "N"); // reading goes on after the entry
@@ -205,60 +220,123 @@ TEST_P(PoEntryTable, UsedOrRefusedAsMsgfmtWouldAndNamedWithItsLine)
     EXPECT_EQ(reported, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PoEntryTable,
-    ::testing::Values(
-        // what msgfmt accepts
-        TEntryCase{"C escapes", TestEntry(R"(msgstr "\a\b\f\n\r\t\v\\\"")"), "\a\b\f\n\r\t\v\\\""},
-        TEntryCase{"escapes of one byte", TestEntry(R"(msgstr "\101\x42\x043\1014\343\201\202\xe3\x81\x84")"),
-            "ABCA4あい"},
-        TEntryCase{"backslash newline continues", TestEntry("msgstr \"a\\\nb\""), "ab"},
-        TEntryCase{"tab in a string", TestEntry("msgstr \"a\tb\""), "a\tb"},
-        TEntryCase{"CR LF, keywords alone",
-            "#: unit.rstest\r\nmsgid\r\n\"Test\"\r\nmsgstr\r\n\"cr\" \"lf\"\r\n", "crlf"},
-        TEntryCase{"flags, previous, context",
-            "#, c-format, no-wrap\n#| msgid \"Old\"\n#: unit.rstest\nmsgctxt \"menu\"\nmsgid "
-            "\"Test\"\nmsgstr \"t\"",
-            "t"},
-        // escapes msgfmt refuses, or that give more than a byte, or a byte no text may hold
-        TEntryCase{"escape q", TestEntry(R"(msgstr "a\qb")"), "", 6, "invalid escape sequence \\q"},
-        TEntryCase{"escape x alone", TestEntry(R"(msgstr "a\xg")"), "", 6, "invalid escape sequence \\x"},
-        TEntryCase{"escape 777", TestEntry(R"(msgstr "a\777")"), "", 6, "invalid escape sequence \\777"},
-        TEntryCase{"escape x100", TestEntry(R"(msgstr "a\x100")"), "", 6, "invalid escape sequence \\x100"},
-        TEntryCase{"escape u", TestEntry(R"(msgstr "a\u12")"), "", 6, "invalid escape sequence \\u"},
-        TEntryCase{"escape U", TestEntry(R"(msgstr "\U0001F600")"), "", 6, "invalid escape sequence \\U"},
-        TEntryCase{"escape quote", TestEntry(R"(msgstr "it\'s")"), "", 6, "invalid escape sequence \\'"},
-        TEntryCase{"escape e", TestEntry(R"(msgstr "\e[1m")"), "", 6, "invalid escape sequence \\e"},
-        TEntryCase{"backslash CR LF", TestEntry("msgstr \"a\\\r\nb\""), "", 6, "invalid escape sequence"},
-        TEntryCase{"zero byte", TestEntry(R"(msgstr "a\0b")"), "", 6, "zero byte in a text"},
-        TEntryCase{"byte 4", TestEntry(R"(msgstr "a\004b")"), "", 6, "context separator (byte 4) in a text"},
-        // invalid UTF-8, written or escaped
-        TEntryCase{"escaped xff", TestEntry(R"(msgstr "a\xff")"), "", 6, "invalid UTF-8"},
-        TEntryCase{"byte ff", TestEntry("msgstr \"a\xff\""), "", 6, "invalid UTF-8"},
-        TEntryCase{"overlong", TestEntry("msgstr \"a\xc0\x80\""), "", 6, "invalid UTF-8"},
-        TEntryCase{"surrogate", TestEntry("msgstr \"a\xed\xa0\x80\""), "", 6, "invalid UTF-8"},
-        TEntryCase{"above 10FFFF", TestEntry("msgstr \"a\xf4\x90\x80\x80\""), "", 6, "invalid UTF-8"},
-        TEntryCase{"cut sequence", TestEntry("msgstr \"a\xe3\x81\""), "", 6, "invalid UTF-8"},
-        TEntryCase{
-            "in the msgid", "#: unit.rstest\nmsgid \"Test\"\n\"\xff\"\nmsgstr \"t\"", "", 6, "invalid UTF-8"},
-        // syntax errors
-        TEntryCase{"unterminated", TestEntry("msgstr \"open\n"), "", 6, "unterminated string"},
-        TEntryCase{"no msgstr", TestEntry(""), "", 5, "missing msgstr"},
-        TEntryCase{"two msgstr", TestEntry("msgstr \"t\"\nmsgstr \"u\""), "", 7, "syntax error"},
-        TEntryCase{"words after", TestEntry("msgstr \"t\" x"), "", 6, "syntax error"},
-        TEntryCase{"msgstr without string", TestEntry("msgstr\n"), "", 6, "syntax error"},
-        TEntryCase{"plural form without plural", TestEntry("msgstr[0] \"t\""), "", 5, "missing msgstr"},
-        TEntryCase{"plural without forms", TestEntry("msgid_plural \"Tests\"\nmsgstr \"t\""), "", 5,
-            "missing msgstr[0]"},
-        TEntryCase{"plural form 1 first", TestEntry("msgid_plural \"Tests\"\nmsgstr[1] \"t\""), "", 7,
-            "plural form has wrong index"},
-        TEntryCase{"half obsolete", TestEntry("#~ msgstr \"t\""), "", 6, "inconsistent use of #~"},
-        // entries that translate nothing and are no fault
-        TEntryCase{"fuzzy", "#, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
-        TEntryCase{"fuzzy among flags", "#,c-format,fuzzy\n" + TestEntry("msgstr \"t\""), ""},
-        TEntryCase{"fuzzy plural", "#, fuzzy\n" + TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\""), ""},
-        TEntryCase{"obsolete", "#: unit.rstest\n#~ msgid \"Test\"\n#~ msgstr \"t\"", ""},
-        TEntryCase{"empty", TestEntry("msgstr \"\""), ""}),
-    TRowName());
+const TEntryCase EntryCases[] = {
+    // what msgfmt accepts
+    TEntryCase{"C escapes", TestEntry(R"(msgstr "\a\b\f\n\r\t\v\\\"")"), "\a\b\f\n\r\t\v\\\""},
+    TEntryCase{"escapes of one byte", TestEntry(R"(msgstr "\101\x42\x043\1014\343\201\202\xe3\x81\x84")"),
+        "ABCA4あい"},
+    TEntryCase{"backslash newline continues", TestEntry("msgstr \"a\\\nb\""), "ab"},
+    TEntryCase{"tab in a string", TestEntry("msgstr \"a\tb\""), "a\tb"},
+    TEntryCase{"CR LF, keywords alone", "#: unit.rstest\r\nmsgid\r\n\"Test\"\r\nmsgstr\r\n\"cr\" \"lf\"\r\n",
+        "crlf"},
+    TEntryCase{"flags, previous, context",
+        "#, c-format, no-wrap\n#: unit.rstest\n#| msgid \"Old\"\nmsgctxt \"menu\"\nmsgid "
+        "\"Test\"\nmsgstr \"t\"",
+        "t"},
+    TEntryCase{"every previous text",
+        "#: unit.rstest\n#| msgctxt \"old\"\n#| msgid \"Old\"\n#| \"er\"\n#| msgid_plural \"Olds\"\n"
+        "msgid \"Test\"\nmsgstr \"t\"",
+        "t"},
+    // a backslash at the end of a line joins the next line to it, wherever it stands
+    TEntryCase{"comment joined", "# a comment \\\nthat goes on\n" + TestEntry("msgstr \"t\""), "t"},
+    TEntryCase{"keyword joined", "#: unit.rstest\nmsg\\\nid \"Test\"\nmsgstr \"t\"", "t"},
+    TEntryCase{"escape joined", TestEntry("msgstr \"a\\\\\nnb\""), "a\nb"},
+    TEntryCase{"line ends alike", "#: unit.rstest\nmsgid \"\\nTest\\n\"\nmsgstr \"\\nt\\n\"", "\nt\n"},
+    TEntryCase{"plural forms as declared",
+        TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\"\nmsgstr[1] \"ts\""), "t"},
+    // escapes msgfmt refuses, or that give more than a byte, or a byte no text may hold
+    TEntryCase{"escape q", TestEntry(R"(msgstr "a\qb")"), "", 6, "invalid escape sequence \\q"},
+    TEntryCase{"escape x alone", TestEntry(R"(msgstr "a\xg")"), "", 6, "invalid escape sequence \\x"},
+    TEntryCase{"escape 777", TestEntry(R"(msgstr "a\777")"), "", 6, "invalid escape sequence \\777", true},
+    TEntryCase{"escape x100", TestEntry(R"(msgstr "a\x100")"), "", 6, "invalid escape sequence \\x100", true},
+    TEntryCase{"escape u", TestEntry(R"(msgstr "a\u12")"), "", 6, "invalid escape sequence \\u"},
+    TEntryCase{"escape U", TestEntry(R"(msgstr "\U0001F600")"), "", 6, "invalid escape sequence \\U"},
+    TEntryCase{"escape quote", TestEntry(R"(msgstr "it\'s")"), "", 6, "invalid escape sequence \\'"},
+    TEntryCase{"escape e", TestEntry(R"(msgstr "\e[1m")"), "", 6, "invalid escape sequence \\e"},
+    TEntryCase{"backslash CR LF", TestEntry("msgstr \"a\\\r\nb\""), "", 6, "invalid escape sequence"},
+    TEntryCase{"backslash before a joined line end", TestEntry("msgstr \"a\\\\\n\nb\""), "", 7,
+        "invalid escape sequence"},
+    TEntryCase{"zero byte", TestEntry(R"(msgstr "a\0b")"), "", 6, "zero byte in a text", true},
+    TEntryCase{"byte 4", TestEntry(R"(msgstr "a\004b")"), "", 6, "context separator (byte 4) in a text"},
+    // invalid UTF-8, written or escaped
+    TEntryCase{"escaped xff", TestEntry(R"(msgstr "a\xff")"), "", 6, "invalid UTF-8", true},
+    TEntryCase{"byte ff", TestEntry("msgstr \"a\xff\""), "", 6, "invalid UTF-8"},
+    TEntryCase{"overlong", TestEntry("msgstr \"a\xc0\x80\""), "", 6, "invalid UTF-8"},
+    TEntryCase{"surrogate", TestEntry("msgstr \"a\xed\xa0\x80\""), "", 6, "invalid UTF-8"},
+    TEntryCase{"above 10FFFF", TestEntry("msgstr \"a\xf4\x90\x80\x80\""), "", 6, "invalid UTF-8"},
+    TEntryCase{"cut sequence", TestEntry("msgstr \"a\xe3\x81\""), "", 6, "invalid UTF-8"},
+    TEntryCase{
+        "in the msgid", "#: unit.rstest\nmsgid \"Test\"\n\"\xff\"\nmsgstr \"t\"", "", 6, "invalid UTF-8"},
+    // syntax errors
+    TEntryCase{"unterminated", TestEntry("msgstr \"open\n"), "", 6, "unterminated string"},
+    TEntryCase{"no msgstr", TestEntry(""), "", 5, "missing msgstr"},
+    TEntryCase{"two msgstr", TestEntry("msgstr \"t\"\nmsgstr \"u\""), "", 7, "syntax error"},
+    TEntryCase{"words after", TestEntry("msgstr \"t\" x"), "", 6, "syntax error"},
+    TEntryCase{"msgstr without string", TestEntry("msgstr\n"), "", 6, "syntax error"},
+    TEntryCase{"plural form without plural", TestEntry("msgstr[0] \"t\""), "", 5, "missing msgstr"},
+    TEntryCase{"plural without forms", TestEntry("msgid_plural \"Tests\"\nmsgstr \"t\""), "", 5,
+        "missing msgstr[0]"},
+    TEntryCase{"plural form 1 first", TestEntry("msgid_plural \"Tests\"\nmsgstr[1] \"t\""), "", 7,
+        "plural form has wrong index"},
+    TEntryCase{"half obsolete", TestEntry("#~ msgstr \"t\""), "", 6, "inconsistent use of #~"},
+    TEntryCase{"obsolete continuation", TestEntry("#~ \"\"\nmsgstr \"t\""), "", 6, "inconsistent use of #~"},
+    TEntryCase{"live continuation of an obsolete entry",
+        "#: unit.rstest\n#~ msgid \"Test\"\n\"\"\n#~ msgstr \"t\"", "", 6, "inconsistent use of #~"},
+    TEntryCase{"obsolete previous text, live entry",
+        "#: unit.rstest\n#~| msgid \"Old\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 6, "inconsistent use of #~"},
+    // what is out of place before a msgid makes the entry after it refused
+    TEntryCase{"stray context", "msgctxt \"x\"\n\n" + TestEntry("msgstr \"t\""), "", 6, "syntax error"},
+    TEntryCase{"two contexts", "#: unit.rstest\nmsgctxt \"x\"\nmsgctxt \"y\"\nmsgid \"Test\"\nmsgstr \"t\"",
+        "", 6, "syntax error"},
+    TEntryCase{"previous text, then a comment", "#| msgid \"Old\"\n" + TestEntry("msgstr \"t\""), "", 5,
+        "syntax error"},
+    TEntryCase{"previous context alone", "#: unit.rstest\n#| msgctxt \"old\"\nmsgid \"Test\"\nmsgstr \"t\"",
+        "", 6, "syntax error"},
+    TEntryCase{"two previous msgids",
+        "#: unit.rstest\n#| msgid \"Old\"\n#| msgid \"Older\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 6,
+        "syntax error"},
+    TEntryCase{"previous msgstr", "#: unit.rstest\n#| msgstr \"Old\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
+        "syntax error"},
+    TEntryCase{"previous words", "#: unit.rstest\n#| msgid \"Old\" x\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
+        "syntax error"},
+    TEntryCase{"comment on a previous text's line",
+        "#: unit.rstest\n#| # a comment\nmsgid \"Test\"\nmsgstr \"t\"", "", 7, "syntax error"},
+    TEntryCase{"previous text not closed", "#: unit.rstest\n#| msgid \"Old\nmsgid \"Test\"\nmsgstr \"t\"", "",
+        5, "unterminated string"},
+    TEntryCase{"comment ending in a backslash",
+        "#: unit.rstest\n# a comment \\\nmsgid \"Test\"\nmsgstr \"t\"", "", 7, "syntax error"},
+    // what msgfmt --check refuses in an entry that reads well
+    TEntryCase{"line end added", TestEntry("msgstr \"t\\n\""), "", 5,
+        "its msgid and msgstr do not both end with \"\\n\""},
+    TEntryCase{"line end dropped", "#: unit.rstest\nmsgid \"Test\\n\"\nmsgstr \"t\"", "", 5,
+        "its msgid and msgstr do not both end with \"\\n\""},
+    TEntryCase{"line end before", TestEntry("msgstr \"\\nt\""), "", 5,
+        "its msgid and msgstr do not both begin with \"\\n\""},
+    TEntryCase{"line end in the plural",
+        TestEntry("msgid_plural \"Tests\\n\"\nmsgstr[0] \"t\"\nmsgstr[1] \"ts\""), "", 5,
+        "its msgid and msgstr do not both end with \"\\n\""},
+    TEntryCase{"fewer plural forms", TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\""), "", 5,
+        "the header declares 2 plural forms; it has 1"},
+    TEntryCase{"more plural forms",
+        TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\"\nmsgstr[1] \"ts\"\nmsgstr[2] \"tss\""), "", 5,
+        "the header declares 2 plural forms; it has 3"},
+    // entries that translate nothing and are no fault
+    TEntryCase{"fuzzy", "#, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
+    TEntryCase{"fuzzy among flags", "#,c-format,fuzzy\n" + TestEntry("msgstr \"t\""), ""},
+    TEntryCase{"fuzzy among blanks", "#, fuzzy c-format\n" + TestEntry("msgstr \"t\""), ""},
+    TEntryCase{"fuzzy on a joined line", "#, c-format\\\n, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
+    TEntryCase{"fuzzy, line end added", "#, fuzzy\n" + TestEntry("msgstr \"t\\n\""), ""},
+    TEntryCase{
+        "fuzzy, fewer plural forms", "#, fuzzy\n" + TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\""), ""},
+    TEntryCase{"untranslated plural", TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"\""), ""},
+    TEntryCase{"fuzzy plural", "#, fuzzy\n" + TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\""), ""},
+    TEntryCase{"obsolete", "#: unit.rstest\n#~ msgid \"Test\"\n#~ msgstr \"t\"", ""},
+    TEntryCase{"obsolete with its previous text",
+        "#: unit.rstest\n#~| msgid \"Old\"\n#~ msgid \"Test\"\n#~ msgstr \"t\"", ""},
+    TEntryCase{"empty", TestEntry("msgstr \"\""), ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, PoEntryTable, ::testing::ValuesIn(EntryCases), TRowName());
 
 // A whole file, used or not by what its header declares.
 struct TFileCase {
@@ -297,6 +375,7 @@ TEST_P(PoFileTable, OnlyAFileDeclaringUtf8IsUsed)
 }
 
 const char* const NoHeader = "it has no header entry (msgid \"\") declaring charset=UTF-8";
+const char* const ByteOrderMark = "it begins with a UTF-8 byte-order mark, which msgfmt does not read";
 
 INSTANTIATE_TEST_SUITE_P(Files, PoFileTable,
     ::testing::Values(TFileCase{"UTF-8", Header("Content-Type: text/plain; charset=UTF-8\\n"), nullptr},
@@ -318,10 +397,106 @@ INSTANTIATE_TEST_SUITE_P(Files, PoFileTable,
         TFileCase{"no charset", Header("Project-Id-Version: x\\n"),
             "its header declares no charset; only UTF-8 is read"},
         TFileCase{"no header", "", NoHeader},
-        TFileCase{"byte order mark", "\xef\xbb\xbf" + Header("charset=UTF-8\\n"), NoHeader},
+        TFileCase{"byte order mark", "\xef\xbb\xbf" + Header("charset=UTF-8\\n"), ByteOrderMark},
+        TFileCase{"byte order mark before a comment", "\xef\xbb\xbf# comment\n" + Header("charset=UTF-8\\n"),
+            ByteOrderMark},
+        TFileCase{"charset before a semicolon",
+            Header("Content-Type: text/plain; charset=UTF-8; format=flowed\\n"), nullptr},
+        TFileCase{"nplurals not a number", Header("charset=UTF-8\\nPlural-Forms: nplurals=x; plural=0;\\n"),
+            "its header's nplurals is not a number above 0"},
+        TFileCase{"nplurals 0", Header("charset=UTF-8\\nPlural-Forms: nplurals=0; plural=0;\\n"),
+            "its header's nplurals is not a number above 0"},
+        TFileCase{"nplurals without plural", Header("charset=UTF-8\\nPlural-Forms: nplurals=x;\\n"), nullptr},
         TFileCase{"broken header", Header("charset=UTF-8\\q"),
             "its header entry (line 2) cannot be read: invalid escape sequence \\q"}),
     TRowName());
+
+// An entry with two plural forms, from line 4 on.
+const char* const PluralEntry =
+    "\n#: unit.rsfiles\nmsgid \"File\"\nmsgid_plural \"Files\"\nmsgstr[0] \"F\"\nmsgstr[1] \"Fs\"\n";
+
+// A header that declares no plural forms (nplurals and plural) allows no entry with plural forms, as
+// msgfmt has it; the other entries are used.
+TEST_F(PoFileTest, PluralFormsNeedAHeaderDeclaringThem)
+{
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(Header("Content-Type: text/plain; charset=UTF-8\\n") + PluralEntry +
+        PoEntry("unit.rsa", "Alpha", "A"));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(po.Translate("unit.rsfiles", "File"), "");
+    EXPECT_EQ(po.Translate("unit.rsa", "Alpha"), "A");
+    EXPECT_EQ(reported,
+        (FRoot / "test.po").string() +
+            ":5: the translation of \"unit.rsfiles\" is not used: it has plural forms, but the header "
+            "declares "
+            "no nplurals and plural\n");
+}
+
+// GNU's own reading and msgfmt --check's checks (libgettextpo) hold the program's, file by file: where GNU
+// finds an error, the program does not use the file or names an entry it does not use, and where it finds
+// none, the program names nothing; every translation the program uses is the one GNU reads, and none of a
+// fuzzy entry. (The program refuses more than msgfmt where a translation does not fit how its text is
+// used, files in another charset than UTF-8, and the bytes of the entries marked BeyondMsgfmt: no other
+// file here holds any of these.)
+struct TAgreementFile {
+    std::string What;
+    std::string Text;
+    bool BeyondMsgfmt = false; // as in the entries' table
+};
+
+void PrintTo(const TAgreementFile& c, std::ostream* out) { *out << c.What; }
+
+// Every file of the entries' table, and files refused as a whole or for what a text's use asks of it.
+std::vector<TAgreementFile> AgreementFiles()
+{
+    std::vector<TAgreementFile> files;
+    for (const TEntryCase& c : EntryCases)
+        files.push_back({c.What, FileWith(c), c.BeyondMsgfmt});
+    const std::string header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    const std::string entries = "\n#: unit.rstitle\nmsgid \"Viewer\"\nmsgstr \"ビューア\"\n";
+    files.push_back({"byte order mark before a comment", "\xef\xbb\xbf# comment\n" + header + entries});
+    files.push_back({"byte order mark before the header", "\xef\xbb\xbf" + header + entries});
+    files.push_back({"charset before a semicolon",
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\n" + entries});
+    files.push_back({"nplurals not a number",
+        "msgid \"\"\nmsgstr \"charset=UTF-8\\nPlural-Forms: nplurals=x; plural=0;\\n\"\n" + entries});
+    files.push_back({"plural forms, no nplurals", header + PluralEntry});
+    files.push_back({"lone percent sign ending a format",
+        header + "\n#, c-format\n#: unit.rsdone\nmsgid \"Done: %d\"\nmsgstr \"完了: %d %\"\n" + entries});
+    files.push_back({"percent signs of a format",
+        header + "\n#, c-format\n#: unit.rsdone\nmsgid \"Done: %d%%\"\nmsgstr \"完了: %d%%\"\n" + entries});
+    return files;
+}
+
+class ReaderAgreesWithGettext : public PoFileTest, public ::testing::WithParamInterface<TAgreementFile> { };
+
+TEST_P(ReaderAgreesWithGettext, RefusesWhatMsgfmtRefusesAndReadsTheRestAlike)
+{
+    const TAgreementFile& c = GetParam();
+    testing::internal::CaptureStderr();
+    const TPoFile po = Read(c.Text);
+    const bool named = !testing::internal::GetCapturedStderr().empty();
+    const TGettextFile gettext = ReadWithGettext((FRoot / "test.po").string());
+    const bool clean = gettext.Errors.empty() && !c.BeyondMsgfmt;
+    EXPECT_EQ(named || !po.Loaded(), !clean) << ::testing::PrintToString(gettext.Errors);
+    if (c.BeyondMsgfmt) {
+        EXPECT_TRUE(gettext.Errors.empty()) << ::testing::PrintToString(gettext.Errors);
+    }
+    for (const TGettextEntry& entry : gettext.Entries) {
+        if (entry.English.empty() || entry.Obsolete)
+            continue;
+        const std::string used =
+            po.Translate(entry.References.empty() ? "" : entry.References.front(), entry.English);
+        if (entry.Fuzzy)
+            EXPECT_TRUE(used.empty() || used != entry.Translation) << entry.English;
+        else if (clean)
+            EXPECT_EQ(used, entry.Translation) << entry.English;
+        else
+            EXPECT_TRUE(used.empty() || used == entry.Translation) << entry.English << ": " << used;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreesWithGettext, ::testing::ValuesIn(AgreementFiles()), TRowName());
 
 // A FIFO or a device in place of a .po file neither holds the program nor feeds it without end.
 TEST_F(PoFileTest, OnlyARegularFileIsRead)

@@ -57,7 +57,8 @@ TEST(PoReader, ReadsTheShippedFilesAsGettextDoes)
 }
 
 // Comments of every kind, escapes, strings split over lines and keywords alone on theirs, flags written
-// in several ways, a context, plural forms, a string continued by a backslash, an obsolete entry.
+// in several ways, previous texts, a context, plural forms, a string continued by a backslash, an obsolete
+// entry with its previous text.
 const char* const EveryAcceptedForm = R"(# translator comment
 #. extracted comment
 msgid ""
@@ -92,11 +93,14 @@ msgstr
 msgid "Fuzzy"
 msgstr "曖昧"
 
-#,fuzzy,c-format
+#,c-format fuzzy,no-wrap
 msgid "Fuzzy too"
 msgstr "これも"
 
-#| msgid "Old text"
+#| msgctxt "old menu"
+#| msgid "Old "
+#| "text"
+#| msgid_plural "Old texts"
 msgctxt "menu"
 msgid "Context"
 msgstr "文脈"
@@ -112,6 +116,7 @@ msgstr "続き\
 です"
 
 #: unit.obsolete
+#~| msgid "Older"
 #~ msgid "Obsolete"
 #~ msgstr "廃止"
 )";
@@ -150,9 +155,10 @@ TEST(PoReader, CrLfLinesReadAsLfLines)
     EXPECT_EQ(DeclaredCharset(read[0]), "UTF-8");
 }
 
-// Each entry is placed at its msgid's line and a fault at its own line. Anything out of place between an
-// entry's strings and the next entry belongs to that entry; before any entry it makes one of its own.
-// Reading goes on at the next entry; the header is the first entry with an empty msgid and no context.
+// Each entry is placed at its msgid's line and a fault at its own line, lines joined by a backslash at
+// their end counted. Anything out of place between an entry's strings and the next entry belongs to that
+// entry; before any entry it makes one of its own. Reading goes on at the next entry; the header is the
+// first entry with an empty msgid and no context.
 TEST(PoReader, PlacesEntriesAndFaultsByLine)
 {
     const std::vector<TPoEntry> entries = ReadEntries("stray words\n"               // 1
@@ -166,8 +172,12 @@ TEST(PoReader, PlacesEntriesAndFaultsByLine)
                                                       "\n"                          // 9
                                                       "msgid \"\"\n"                // 10
                                                       "msgstr \"charset=UTF-8\"\n"  // 11
-                                                      "msgid \"Last\"\n"            // 12
-                                                      "msgstr \"unterminated\n");   // 13
+                                                      "#: a.joined \\\n"            // 12
+                                                      "b.joined\n"                  // 13
+                                                      "msg\\\nid \"Jo\\\nined\"\n"  // 14 to 16
+                                                      "msgstr \"bad \\q\"\n"        // 17
+                                                      "msgid \"Last\"\n"            // 18
+                                                      "msgstr \"unterminated\n");   // 19
     struct {
         std::size_t Line;
         std::size_t FaultLine; // 0: none
@@ -177,7 +187,8 @@ TEST(PoReader, PlacesEntriesAndFaultsByLine)
         {3, 4, "invalid escape sequence \\q"},
         {7, 8, "syntax error"},
         {10, 0, ""},
-        {12, 13, "unterminated string"},
+        {14, 17, "invalid escape sequence \\q"},
+        {18, 19, "unterminated string"},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -190,6 +201,8 @@ TEST(PoReader, PlacesEntriesAndFaultsByLine)
     }
     EXPECT_EQ(entries[1].References, std::vector<std::string>{"a.first"});
     EXPECT_EQ(entries[2].Context, "c");
+    EXPECT_EQ(entries[4].References, (std::vector<std::string>{"a.joined", "b.joined"}));
+    EXPECT_EQ(entries[4].English, "Joined");
     EXPECT_FALSE(IsPoHeader(entries[2]));
     EXPECT_TRUE(IsPoHeader(entries[3]));
     EXPECT_EQ(DeclaredCharset(entries[3]), "UTF-8");

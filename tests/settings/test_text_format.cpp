@@ -137,10 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Translations, TranslatedPlaceholders,
         TAgreementCase{"[%*d]", "[%*.1001d]", false},
         // in a text that is formatted a literal "%" is written "%%"
         TAgreementCase{"%d%% done", "%d%% 完了", true}, TAgreementCase{"%d%% done", "%d% 完了", false},
-        TAgreementCase{"(%d%%)", "(%d%)", false},
+        TAgreementCase{"(%d%%)", "(%d%)", false}, TAgreementCase{"Done: %d", "完了: %d%", false},
+        TAgreementCase{"%d%% done", "%d 完了 %", false}, // a lone "%" at the end, which formatting drops
         // a text whose English text takes no argument is only shown, never formatted: anything goes
         TAgreementCase{"No Results Loaded", "結果なし", true}, TAgreementCase{"Ratio (%)", "割合 (%)", true},
-        TAgreementCase{"Zoom 100%", "ズーム 100% 表示", true}, TAgreementCase{"100%%", "100%", true},
+        TAgreementCase{"Zoom 100%", "ズーム 100% 表示", true},
+        TAgreementCase{"Zoom 100%", "ズーム 100%", true}, TAgreementCase{"100%%", "100%", true},
         TAgreementCase{"No Results Loaded", "%s", true}, TAgreementCase{"%1 files", "%1 ファイル", true},
         TAgreementCase{"%1 files", "%s files", true}), // Qt's notation, never passed to FormatText
     TRowName());

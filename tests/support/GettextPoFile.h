@@ -1,6 +1,7 @@
 #pragma once
-// A .po file as GNU's own libgettextpo reads it: the independent reference that the tests hold the
-// program's reader and the shipped translation files against. Tests that include this link libgettextpo.
+// A .po file as GNU's own libgettextpo reads it and checks it as msgfmt --check does: the independent
+// reference that the tests hold the program's reader and the shipped translation files against. Tests that
+// include this link libgettextpo.
 #include <gettext-po.h>
 
 #include <cstddef>
@@ -20,7 +21,7 @@ struct TGettextEntry {
 struct TGettextFile {
     bool Read = false;
     std::vector<TGettextEntry> Entries; // in file order, the header and obsolete entries included
-    std::vector<std::string> Errors;    // "file:line: text", errors and warnings alike
+    std::vector<std::string> Errors;    // "file:line: text", of reading and of msgfmt's checks; no warnings
 };
 
 namespace GettextPoDetail {
@@ -33,10 +34,11 @@ inline std::vector<std::string>*& CurrentErrors()
 }
 
 inline void RecordError(
-    int, po_message_t, const char* fileName, std::size_t line, std::size_t, int, const char* text)
+    int severity, po_message_t, const char* fileName, std::size_t line, std::size_t, int, const char* text)
 {
-    CurrentErrors()->push_back(
-        std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ": " + text);
+    if (severity != PO_SEVERITY_WARNING)
+        CurrentErrors()->push_back(
+            std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ": " + text);
 }
 
 inline void RecordError2(int severity, po_message_t, const char* fileName, std::size_t line,
@@ -55,6 +57,8 @@ inline TGettextFile ReadWithGettext(const std::string& fileName)
     TGettextFile result;
     GettextPoDetail::CurrentErrors() = &result.Errors;
     po_file_t file = po_file_read(fileName.c_str(), &handler);
+    if (file != nullptr)
+        po_file_check_all(file, &handler); // msgfmt --check's checks of every entry and the header
     GettextPoDetail::CurrentErrors() = nullptr;
     if (file == nullptr)
         return result;
