@@ -156,12 +156,15 @@ private:
     }
 
     // The line of the file that FPos lies on.
-    std::size_t Line() const
+    std::size_t Line() const { return Line(FPos); }
+
+    // The line of the file that pos lies on, pos being on the line of FText that FPos lies on.
+    std::size_t Line(std::size_t pos) const
     {
         if (FJoins.empty())
             return FLine;
         return FLine +
-            static_cast<std::size_t>(std::upper_bound(FJoins.begin(), FJoins.end(), FPos) - FJoins.begin());
+            static_cast<std::size_t>(std::upper_bound(FJoins.begin(), FJoins.end(), pos) - FJoins.begin());
     }
 
     // "#~" makes the rest of its line an obsolete entry's, "#|" a previous text's, and "#~|" both.
@@ -188,10 +191,12 @@ private:
     // The byte `ahead` places on, or 0 past the end (only compared with printable characters).
     char Next(std::size_t ahead) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\0'; }
 
-    void Fault(std::string what)
+    void Fault(std::string what) { FaultAt(FPos, std::move(what)); }
+
+    void FaultAt(std::size_t pos, std::string what)
     {
         if (!FToken.Fault)
-            FToken.Fault = TPoFault{Line(), std::move(what)};
+            FToken.Fault = TPoFault{Line(pos), std::move(what)};
     }
 
     void SkipSpace()
@@ -261,7 +266,7 @@ private:
     void ReadString()
     {
         FToken.Kind = TTokenKind::String;
-        ++FPos; // the opening quote
+        const std::size_t start = ++FPos; // past the opening quote
         for (;;) {
             const std::size_t stop = std::min(FText.find_first_of("\"\\\n", FPos), FText.size());
             FToken.Value.append(FText, FPos, stop - FPos);
@@ -276,6 +281,7 @@ private:
             }
             ReadEscape();
         }
+        CheckWrittenUtf8(start, FPos);
         const std::string_view value = FToken.Value;
         if (value.find('\0') != std::string_view::npos)
             Fault("zero byte in a text");
@@ -283,6 +289,22 @@ private:
             Fault("context separator (byte 4) in a text");
         if (!IsValidUtf8(value))
             Fault("invalid UTF-8");
+    }
+
+    // msgfmt reads a file's characters before it takes out line joins and escapes: the text as written from
+    // `from` to `to` must be valid UTF-8 in each of its pieces between line joins, so that neither a join
+    // nor an escape's byte may complete a character.
+    void CheckWrittenUtf8(std::size_t from, std::size_t to)
+    {
+        auto join = std::upper_bound(FJoins.begin(), FJoins.end(), from);
+        for (std::size_t start = from;; ++join) {
+            const std::size_t end = join != FJoins.end() && *join < to ? *join : to;
+            if (!IsValidUtf8(FText.substr(start, end - start)))
+                return FaultAt(start, "invalid UTF-8");
+            if (end == to)
+                return;
+            start = end;
+        }
     }
 
     // One escape, from its backslash; its byte goes to the token's value.
@@ -504,41 +526,44 @@ private:
     }
 
     // The texts before the msgid, up to it: previous texts and a context, in this order. Anything else
-    // there is out of place. When what follows may stand before an entry (a comment, a context, a previous
-    // text's line), the entry it starts is refused along with it, as msgfmt names the error there: its
-    // comments and texts are read into this entry. False when no msgid follows.
+    // there, or a fault in these texts, refuses the entry as msgfmt reads it: everything up to the next
+    // msgid, comments and flags included, so that no part of it is used without the rest (a flag "fuzzy"
+    // before the fault holds for the msgid after it). False when no msgid follows.
     bool ReadUpToMsgid(TPoEntry& entry)
     {
-        for (;;) {
-            if (IsPreviousKeyword("msgctxt") || IsPreviousKeyword("msgid"))
-                ReadPrevious(entry);
-            if (IsKeyword("msgctxt"))
-                ReadStrings(entry, entry.Context.emplace());
-            if (IsKeyword("msgid"))
-                return true;
-            Fail(entry, "syntax error");
+        if (ReadPreviousAndContext(entry) && IsKeyword("msgid"))
+            return true;
+        Fail(entry, "syntax error");
+        while (!IsKeyword("msgid")) {
+            if (Current().Kind == TTokenKind::End)
+                return false;
             if (Current().Kind == TTokenKind::Comment)
                 ReadComments(entry);
-            else if (Current().Previous && Current().Kind != TTokenKind::End)
-                FLexer.Advance(); // out of place on a previous text's line
-            else if (!IsKeyword("msgctxt"))
-                return false;
+            else
+                FLexer.Advance();
         }
+        return true;
+    }
+
+    // [previous texts] [msgctxt]; false on a fault in them.
+    bool ReadPreviousAndContext(TPoEntry& entry)
+    {
+        if ((IsPreviousKeyword("msgctxt") || IsPreviousKeyword("msgid")) && !ReadPrevious(entry))
+            return false;
+        return !IsKeyword("msgctxt") || ReadStrings(entry, entry.Context.emplace());
     }
 
     // The previous texts of "#|" lines: [msgctxt] msgid [msgid_plural], each with its strings. They are
-    // only checked: the program has no use for them.
-    void ReadPrevious(TPoEntry& entry)
+    // only checked: the program has no use for them. False on a fault in them.
+    bool ReadPrevious(TPoEntry& entry)
     {
         std::string unused;
         if (IsPreviousKeyword("msgctxt") && !ReadStrings(entry, unused))
-            return;
-        if (!IsPreviousKeyword("msgid")) {
-            Fail(entry, "syntax error");
-            return;
-        }
-        if (ReadStrings(entry, unused) && IsPreviousKeyword("msgid_plural"))
-            ReadStrings(entry, unused);
+            return false;
+        if (!IsPreviousKeyword("msgid"))
+            return Fail(entry, "syntax error");
+        return ReadStrings(entry, unused) &&
+            (!IsPreviousKeyword("msgid_plural") || ReadStrings(entry, unused));
     }
 
     // The strings after the current keyword, joined into text, on lines of the keyword's kind (a previous

@@ -11,11 +11,12 @@
 // Refused, for that entry only: any other escape, an escape above one byte (\777, \x100), a zero byte or the
 // context separator (byte 4) in a text, a text that is not valid UTF-8 (msgfmt lets the first two, and
 // escaped bytes that are not UTF-8, through, but they would cut a text short or show as garbage), a string
+// not valid UTF-8 as written (a character split by a line join, or completed by escaped bytes), a string
 // not closed on its line, an entry with some lines opened by "#~" and some not, and any syntax error.
-// Anything out of place between an entry's last string and the next entry belongs to that entry; a msgctxt or
-// a previous text followed by anything but its msgid is refused together with the entry that follows it
-// (after comments, another context or previous text). Reading resumes at the next entry's first comment or
-// keyword.
+// Anything out of place between an entry's last string and the next entry belongs to that entry. Anything
+// out of place before a msgid, or a fault in a msgctxt or previous text, refuses the entry as msgfmt reads
+// it: everything from the entry's first comment up to the next msgid is that msgid's entry, its comments and
+// flags included. Reading resumes at the next entry's first comment or keyword.
 #include <cstddef>
 #include <functional>
 #include <optional>

@@ -191,6 +191,8 @@ struct TEntryCase {
     const char* Reason = "";
     // Refused though msgfmt accepts it: a byte it keeps would cut the text short or show as garbage.
     bool BeyondMsgfmt = false;
+    // The entry runs on up to the next msgid, as msgfmt reads it: the next entry is refused with it.
+    bool TakesTheNextEntry = false;
 };
 
 void PrintTo(const TEntryCase& c, std::ostream* out) { *out << c.What; }
@@ -213,7 +215,10 @@ TEST_P(PoEntryTable, UsedOrRefusedAsMsgfmtWouldAndNamedWithItsLine)
     const TPoFile po = Read(FileWith(c));
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(po.Translate("unit.rstest", "Test"), c.Translation);
-    EXPECT_EQ(po.Translate("unit.rsnext", "Next"), "N"); // reading goes on after the entry
+    if (*c.Translation == '\0') { // nor do the forms, which look a text up by its English text alone, use it
+        EXPECT_EQ(po.Translate("Test", "Test"), "");
+    }
+    EXPECT_EQ(po.Translate("unit.rsnext", "Next"), c.TakesTheNextEntry ? "" : "N"); // reading goes on
     const std::string expected = c.Line == 0 ? ""
                                              : (FRoot / "test.po").string() + ":" + std::to_string(c.Line) +
             ": the translation of \"unit.rstest\" is not used: " + c.Reason + "\n";
@@ -244,6 +249,8 @@ const TEntryCase EntryCases[] = {
     TEntryCase{"line ends alike", "#: unit.rstest\nmsgid \"\\nTest\\n\"\nmsgstr \"\\nt\\n\"", "\nt\n"},
     TEntryCase{"plural forms as declared",
         TestEntry("msgid_plural \"Tests\"\nmsgstr[0] \"t\"\nmsgstr[1] \"ts\""), "t"},
+    TEntryCase{"blanks before plural indexes",
+        TestEntry("msgid_plural \"Tests\"\nmsgstr [0] \"t\"\nmsgstr\t[1] \"ts\""), "t"},
     // escapes msgfmt refuses, or that give more than a byte, or a byte no text may hold
     TEntryCase{"escape q", TestEntry(R"(msgstr "a\qb")"), "", 6, "invalid escape sequence \\q"},
     TEntryCase{"escape x alone", TestEntry(R"(msgstr "a\xg")"), "", 6, "invalid escape sequence \\x"},
@@ -267,6 +274,11 @@ const TEntryCase EntryCases[] = {
     TEntryCase{"cut sequence", TestEntry("msgstr \"a\xe3\x81\""), "", 6, "invalid UTF-8"},
     TEntryCase{
         "in the msgid", "#: unit.rstest\nmsgid \"Test\"\n\"\xff\"\nmsgstr \"t\"", "", 6, "invalid UTF-8"},
+    // what is valid UTF-8 only once lines are joined and escapes read
+    TEntryCase{
+        "character split by a line join", TestEntry("msgstr \"\xe3\x81\\\n\x82\""), "", 6, "invalid UTF-8"},
+    TEntryCase{
+        "character completed by escapes", TestEntry("msgstr \"\xe3\\201\\202\""), "", 6, "invalid UTF-8"},
     // syntax errors
     TEntryCase{"unterminated", TestEntry("msgstr \"open\n"), "", 6, "unterminated string"},
     TEntryCase{"no msgstr", TestEntry(""), "", 5, "missing msgstr"},
@@ -299,12 +311,35 @@ const TEntryCase EntryCases[] = {
         "syntax error"},
     TEntryCase{"previous words", "#: unit.rstest\n#| msgid \"Old\" x\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
         "syntax error"},
-    TEntryCase{"comment on a previous text's line",
-        "#: unit.rstest\n#| # a comment\nmsgid \"Test\"\nmsgstr \"t\"", "", 7, "syntax error"},
+    TEntryCase{.What = "comment on a previous text's line",
+        .Entry = "#: unit.rstest\n#| # a comment\nmsgid \"Test\"\nmsgstr \"t\"",
+        .Translation = "",
+        .Line = 7,
+        .Reason = "syntax error",
+        .TakesTheNextEntry = true},
     TEntryCase{"previous text not closed", "#: unit.rstest\n#| msgid \"Old\nmsgid \"Test\"\nmsgstr \"t\"", "",
         5, "unterminated string"},
-    TEntryCase{"comment ending in a backslash",
-        "#: unit.rstest\n# a comment \\\nmsgid \"Test\"\nmsgstr \"t\"", "", 7, "syntax error"},
+    TEntryCase{.What = "comment ending in a backslash",
+        .Entry = "#: unit.rstest\n# a comment \\\nmsgid \"Test\"\nmsgstr \"t\"",
+        .Translation = "",
+        .Line = 7,
+        .Reason = "syntax error",
+        .TakesTheNextEntry = true},
+    // with the comments and flags before it
+    TEntryCase{"fuzzy, then a stray string",
+        "#: unit.rstest\n#, fuzzy\n\"stray\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 6, "syntax error"},
+    TEntryCase{"fuzzy, a stray string, then the comments",
+        "#, fuzzy\n\"stray\"\n" + TestEntry("msgstr \"t\""), "", 5, "syntax error"},
+    TEntryCase{"fuzzy, then a stray msgstr",
+        "#, fuzzy\n#: unit.rstest\nmsgstr \"x\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 6, "syntax error"},
+    TEntryCase{"bad escape in the context",
+        "#: unit.rstest\nmsgctxt \"menu\\q\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
+        "invalid escape sequence \\q"},
+    TEntryCase{"fuzzy, bad escape in the context",
+        "#, fuzzy\n#: unit.rstest\nmsgctxt \"menu\\q\"\nmsgid \"Test\"\nmsgstr \"t\"", "", 6,
+        "invalid escape sequence \\q"},
+    TEntryCase{"context not closed", "#: unit.rstest\nmsgctxt \"menu\nmsgid \"Test\"\nmsgstr \"t\"", "", 5,
+        "unterminated string"},
     // what msgfmt --check refuses in an entry that reads well
     TEntryCase{"line end added", TestEntry("msgstr \"t\\n\""), "", 5,
         "its msgid and msgstr do not both end with \"\\n\""},
@@ -324,6 +359,7 @@ const TEntryCase EntryCases[] = {
     TEntryCase{"fuzzy", "#, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
     TEntryCase{"fuzzy among flags", "#,c-format,fuzzy\n" + TestEntry("msgstr \"t\""), ""},
     TEntryCase{"fuzzy among blanks", "#, fuzzy c-format\n" + TestEntry("msgstr \"t\""), ""},
+    TEntryCase{"fuzzy after a tab", "#,\tfuzzy\n" + TestEntry("msgstr \"t\""), ""},
     TEntryCase{"fuzzy on a joined line", "#, c-format\\\n, fuzzy\n" + TestEntry("msgstr \"t\""), ""},
     TEntryCase{"fuzzy, line end added", "#, fuzzy\n" + TestEntry("msgstr \"t\\n\""), ""},
     TEntryCase{
@@ -485,14 +521,17 @@ TEST_P(ReaderAgreesWithGettext, RefusesWhatMsgfmtRefusesAndReadsTheRestAlike)
     for (const TGettextEntry& entry : gettext.Entries) {
         if (entry.English.empty() || entry.Obsolete)
             continue;
-        const std::string used =
-            po.Translate(entry.References.empty() ? "" : entry.References.front(), entry.English);
-        if (entry.Fuzzy)
-            EXPECT_TRUE(used.empty() || used != entry.Translation) << entry.English;
-        else if (clean)
-            EXPECT_EQ(used, entry.Translation) << entry.English;
-        else
-            EXPECT_TRUE(used.empty() || used == entry.Translation) << entry.English << ": " << used;
+        // By the entry's identifier, and by its English text alone as the forms look a text up.
+        const std::string identifier = entry.References.empty() ? "" : entry.References.front();
+        for (const std::string& used :
+            {po.Translate(identifier, entry.English), po.Translate(entry.English, entry.English)}) {
+            if (entry.Fuzzy)
+                EXPECT_TRUE(used.empty() || used != entry.Translation) << entry.English;
+            else if (clean)
+                EXPECT_EQ(used, entry.Translation) << entry.English;
+            else
+                EXPECT_TRUE(used.empty() || used == entry.Translation) << entry.English << ": " << used;
+        }
     }
 }
 

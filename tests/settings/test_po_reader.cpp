@@ -157,8 +157,9 @@ TEST(PoReader, CrLfLinesReadAsLfLines)
 
 // Each entry is placed at its msgid's line and a fault at its own line, lines joined by a backslash at
 // their end counted. Anything out of place between an entry's strings and the next entry belongs to that
-// entry; before any entry it makes one of its own. Reading goes on at the next entry; the header is the
-// first entry with an empty msgid and no context.
+// entry; before an entry's msgid it belongs to the entry of that msgid, and where no msgid follows it makes
+// an entry of its own. Reading goes on at the next entry; the header is the first entry with an empty msgid
+// and no context.
 TEST(PoReader, PlacesEntriesAndFaultsByLine)
 {
     const std::vector<TPoEntry> entries = ReadEntries("stray words\n"               // 1
@@ -177,18 +178,19 @@ TEST(PoReader, PlacesEntriesAndFaultsByLine)
                                                       "msg\\\nid \"Jo\\\nined\"\n"  // 14 to 16
                                                       "msgstr \"bad \\q\"\n"        // 17
                                                       "msgid \"Last\"\n"            // 18
-                                                      "msgstr \"unterminated\n");   // 19
+                                                      "msgstr \"unterminated\n"     // 19
+                                                      "msgctxt \"dangling\"\n");    // 20
     struct {
         std::size_t Line;
         std::size_t FaultLine; // 0: none
         const char* Fault;
     } const expected[] = {
-        {0, 1, "syntax error"},
-        {3, 4, "invalid escape sequence \\q"},
+        {3, 1, "syntax error"},
         {7, 8, "syntax error"},
         {10, 0, ""},
         {14, 17, "invalid escape sequence \\q"},
         {18, 19, "unterminated string"},
+        {0, 21, "syntax error"},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -199,13 +201,15 @@ TEST(PoReader, PlacesEntriesAndFaultsByLine)
             EXPECT_EQ(entries[i].Fault->What, expected[i].Fault) << i;
         }
     }
-    EXPECT_EQ(entries[1].References, std::vector<std::string>{"a.first"});
-    EXPECT_EQ(entries[2].Context, "c");
-    EXPECT_EQ(entries[4].References, (std::vector<std::string>{"a.joined", "b.joined"}));
-    EXPECT_EQ(entries[4].English, "Joined");
-    EXPECT_FALSE(IsPoHeader(entries[2]));
-    EXPECT_TRUE(IsPoHeader(entries[3]));
-    EXPECT_EQ(DeclaredCharset(entries[3]), "UTF-8");
+    EXPECT_EQ(entries[0].References, std::vector<std::string>{"a.first"});
+    EXPECT_EQ(entries[0].English, "First");
+    EXPECT_EQ(entries[1].Context, "c");
+    EXPECT_EQ(entries[3].References, (std::vector<std::string>{"a.joined", "b.joined"}));
+    EXPECT_EQ(entries[3].English, "Joined");
+    EXPECT_FALSE(IsPoHeader(entries[1]));
+    EXPECT_TRUE(IsPoHeader(entries[2]));
+    EXPECT_EQ(DeclaredCharset(entries[2]), "UTF-8");
+    EXPECT_EQ(entries[5].Context, "dangling");
 }
 
 } // namespace
