@@ -234,15 +234,16 @@ void TfrmMain::UpdateTrafficLight()
     const auto verdictOf = [](const TZebController& stream) {
         return stream.GetFrameCount() > 0 ? stream.GetMarkedResult() : rstNone;
     };
-    if (streams.size() > 1) {
-        std::vector<TResultsStatus> results;
-        for (const TZebController* stream : streams)
-            if (stream)
-                results.push_back(verdictOf(*stream));
-        SetTrafficLight(CombinedTrafficLight(results));
-    } else {
-        SetTrafficLight(TrafficLightOf(verdictOf(*streams.front())));
-    }
+    std::vector<TResultsStatus> results;
+    bool recordsUnread = false;
+    for (const TZebController* stream : streams)
+        if (stream) {
+            results.push_back(verdictOf(*stream));
+            recordsUnread = recordsUnread || stream->RecordsLeftUnread() > 0;
+        }
+    const uint8_t light =
+        streams.size() > 1 ? CombinedTrafficLight(results) : TrafficLightOf(results.front());
+    SetTrafficLight(recordsUnread ? TrafficLightWithRecordsUnread(light) : light);
 }
 
 void TfrmMain::SetTrafficLight(uint8_t Light)
@@ -262,6 +263,9 @@ void TfrmMain::SetTrafficLight(uint8_t Light)
     };
     if (Light == 0 || Light > 3) {
         pnlTrafficLight->hide();
+        // The icon would otherwise keep a verdict that no longer holds: that of a set closed, or a PASS
+        // of a set now known to be damaged.
+        QApplication::setWindowIcon(QIcon());
         return;
     }
     const TLightLook& look = looks[Light - 1];
