@@ -180,7 +180,6 @@ void TfrmMain::tmrMainTimer()
         stateChanged = stateChanged || controller->State() != stateBefore;
     }
     tmrMainTag = readNow ? 0 : tmrMainTag + 1;
-    ReportUnreadRecords();
     pnlLiveDisplay->hide();
     if (TZebController* current = CurrentController()) {
         tmrMain->setInterval(current->State() == zebsAnalysing ? 10 : 5);
@@ -199,6 +198,7 @@ void TfrmMain::tmrMainTimer()
         UpdateTrafficLight();
         FNextTrafficLightTime = FClock() + std::chrono::milliseconds(500);
     }
+    ReportUnreadRecords();
     if (!FClosed)
         tmrMain->start();
 }
@@ -218,6 +218,11 @@ void TfrmMain::ReportUnreadRecords()
                 rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));
         }
     }
+    if (reports.empty())
+        return;
+    // Behind the box the window already shows what it says: the verdict of partial results, and no
+    // light for what was read of the set.
+    UpdateTrafficLight();
     // The boxes come after the walk over the tabs: a box processes events, which may close a tab.
     for (const std::string& report : reports)
         ShowError(report);
