@@ -180,7 +180,6 @@ void TfrmMain::tmrMainTimer()
         stateChanged = stateChanged || controller->State() != stateBefore;
     }
     tmrMainTag = readNow ? 0 : tmrMainTag + 1;
-    ReportUnreadRecords();
     pnlLiveDisplay->hide();
     if (TZebController* current = CurrentController()) {
         tmrMain->setInterval(current->State() == zebsAnalysing ? 10 : 5);
@@ -199,6 +198,7 @@ void TfrmMain::tmrMainTimer()
         UpdateTrafficLight();
         FNextTrafficLightTime = FClock() + std::chrono::milliseconds(500);
     }
+    ReportUnreadRecords();
     if (!FClosed)
         tmrMain->start();
 }
@@ -218,6 +218,11 @@ void TfrmMain::ReportUnreadRecords()
                 rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));
         }
     }
+    if (reports.empty())
+        return;
+    // Behind the box the window already shows what it says: the verdict of partial results, and no
+    // light for what was read of the set.
+    UpdateTrafficLight();
     // The boxes come after the walk over the tabs: a box processes events, which may close a tab.
     for (const std::string& report : reports)
         ShowError(report);
@@ -234,15 +239,16 @@ void TfrmMain::UpdateTrafficLight()
     const auto verdictOf = [](const TZebController& stream) {
         return stream.GetFrameCount() > 0 ? stream.GetMarkedResult() : rstNone;
     };
-    if (streams.size() > 1) {
-        std::vector<TResultsStatus> results;
-        for (const TZebController* stream : streams)
-            if (stream)
-                results.push_back(verdictOf(*stream));
-        SetTrafficLight(CombinedTrafficLight(results));
-    } else {
-        SetTrafficLight(TrafficLightOf(verdictOf(*streams.front())));
-    }
+    std::vector<TResultsStatus> results;
+    bool recordsUnread = false;
+    for (const TZebController* stream : streams)
+        if (stream) {
+            results.push_back(verdictOf(*stream));
+            recordsUnread = recordsUnread || stream->RecordsLeftUnread() > 0;
+        }
+    const uint8_t light =
+        streams.size() > 1 ? CombinedTrafficLight(results) : TrafficLightOf(results.front());
+    SetTrafficLight(recordsUnread ? TrafficLightWithRecordsUnread(light) : light);
 }
 
 void TfrmMain::SetTrafficLight(uint8_t Light)
@@ -262,6 +268,9 @@ void TfrmMain::SetTrafficLight(uint8_t Light)
     };
     if (Light == 0 || Light > 3) {
         pnlTrafficLight->hide();
+        // The icon would otherwise keep a verdict that no longer holds: that of a set closed, or a PASS
+        // of a set now known to be damaged.
+        QApplication::setWindowIcon(QIcon());
         return;
     }
     const TLightLook& look = looks[Light - 1];

@@ -127,9 +127,24 @@ bool MissesExpectedTotal(const TZebController& controller)
     return total != 0 && int64_t(total) != int64_t(controller.GetFrameCount());
 }
 
-bool IsPartialSet(const TZebController& controller)
+TSetCompleteness CompletenessOf(std::span<const TZebController* const> streams)
 {
-    return MissesExpectedTotal(controller) || controller.RecordsLeftUnread() > 0;
+    bool partial = false;
+    for (const TZebController* stream : streams) {
+        if (!stream)
+            continue;
+        const bool missesTotal = MissesExpectedTotal(*stream);
+        if (missesTotal && stream->State() == zebsAnalysing)
+            return TSetCompleteness::Analysing;
+        partial = partial || missesTotal || stream->RecordsLeftUnread() > 0;
+    }
+    return partial ? TSetCompleteness::Partial : TSetCompleteness::Whole;
+}
+
+TSetCompleteness CompletenessOf(const TZebController& stream)
+{
+    const TZebController* const streams[] = {&stream};
+    return CompletenessOf(streams);
 }
 
 void TStatusRows::Reset(const TStatusRowTexts& texts)
@@ -183,8 +198,8 @@ bool TStatusRows::Update(
     return true;
 }
 
-void TStatusRows::SetVerdict(
-    TResultsStatus verdict, const TZebController& controller, const TStatusRowTexts& texts)
+void TStatusRows::SetVerdict(TResultsStatus verdict, const TZebController& controller,
+    TSetCompleteness completeness, const TStatusRowTexts& texts)
 {
     IsFail = verdict == rstFail;
     IsCaution = verdict == rstCaution;
@@ -204,16 +219,17 @@ void TStatusRows::SetVerdict(
     }
     if (!MarksCoverWholeSet(controller))
         Values[6] = FormatText(texts.Selection, {Values[6]});
-    else if (IsPartialSet(controller))
-        Values[6] = FormatText(
-            controller.State() == zebsAnalysing ? texts.Analysing2 : texts.PartialResults, {Values[6]});
+    else if (completeness != TSetCompleteness::Whole)
+        Values[6] =
+            FormatText(completeness == TSetCompleteness::Analysing ? texts.Analysing2 : texts.PartialResults,
+                {Values[6]});
 }
 
-TColour TStatusRows::VerdictFill(const TZebController& controller) const
+TColour TStatusRows::VerdictFill(const TZebController& controller, TSetCompleteness completeness) const
 {
     if (IsFail)
         return GridFailColour;
-    if (IsPartialSet(controller))
+    if (completeness != TSetCompleteness::Whole)
         return GridProvisionalColour;
     if (MarksCoverWholeSet(controller))
         return IsCaution ? GridCautionColour : GridPassColour;
@@ -262,12 +278,13 @@ void TZebInformationGridBase::AddValueCell(int row, const std::string& text, TCo
 }
 
 void TZebInformationGridBase::AddStatusRowCells(const std::array<std::string, 12>& labels,
-    const TStatusRows& rows, const TZebController* controller, TColour labelFill, TColour valueFill)
+    const TStatusRows& rows, const TZebController* controller, TSetCompleteness completeness,
+    TColour labelFill, TColour valueFill)
 {
     for (int row = 0; row <= 6; ++row) {
         AddLabelCell(row, labels[size_t(row)], labelFill);
         AddValueCell(row, rows.Values[size_t(row)],
-            row == 6 && controller ? rows.VerdictFill(*controller) : valueFill);
+            row == 6 && controller ? rows.VerdictFill(*controller, completeness) : valueFill);
     }
 }
 

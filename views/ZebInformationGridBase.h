@@ -84,6 +84,17 @@ struct TControllerIdentity {
     bool operator==(const TControllerIdentity&) const = default;
 };
 
+// How much of the analysis a result set shows, over all its streams, as its verdict's suffix and fill
+// tell: a verdict of part of a set never passes for the whole set's.
+enum class TSetCompleteness : uint8_t {
+    Whole,     // every stream holds its expected total and was read to its end
+    Partial,   // a stream misses its expected total, or the reading of its finished results file
+               // stopped at a damaged record with records left unread
+    Analysing, // a stream short of its expected total is still being analysed
+};
+TSetCompleteness CompletenessOf(std::span<const TZebController* const> streams);
+TSetCompleteness CompletenessOf(const TZebController& stream);
+
 // Rows 0-6 of the summary and overall grids for one result set (the first stream of a multi-stream
 // set): status, source, title, analysis timecode, marked and recorded length, verdict.
 class TStatusRows {
@@ -97,19 +108,17 @@ public:
     // Rows 0, 1, 2 (with the title given) and 5 always, row 4 when the current frame has a record,
     // row 3 when the last record exists. True when it does (the verdict and counts are then built).
     bool Update(const TZebController& controller, const TStatusRowTexts& texts, const std::string& title);
-    // Row 6: the verdict text with the suffix of the controller's marks and completeness.
-    void SetVerdict(TResultsStatus verdict, const TZebController& controller, const TStatusRowTexts& texts);
+    // Row 6: the verdict text with the suffix of the controller's marks and the set's completeness.
+    void SetVerdict(TResultsStatus verdict, const TZebController& controller, TSetCompleteness completeness,
+        const TStatusRowTexts& texts);
     // The fill of row 6's value cell for the built verdict.
-    TColour VerdictFill(const TZebController& controller) const;
+    TColour VerdictFill(const TZebController& controller, TSetCompleteness completeness) const;
 };
 
 // The marked range covers the whole set.
 bool MarksCoverWholeSet(const TZebController& controller);
 // The header expects another number of frames than the set holds.
 bool MissesExpectedTotal(const TZebController& controller);
-// The set is not the whole analysis: it misses its expected total, or the reading of its finished
-// results file stopped at a damaged record with records left unread.
-bool IsPartialSet(const TZebController& controller);
 
 class TZebInformationGridBase : public QWidget {
     Q_OBJECT
@@ -130,9 +139,10 @@ protected:
     void AddLabelCell(int row, const std::string& text, TColour fill);
     void AddValueCell(int row, const std::string& text, TColour fill);
     // Rows 0-6: each status row's label and value; the verdict row is filled by its verdict for the
-    // controller, when there is one.
+    // controller and the set's completeness, when there is a controller.
     void AddStatusRowCells(const std::array<std::string, 12>& labels, const TStatusRows& rows,
-        const TZebController* controller, TColour labelFill, TColour valueFill);
+        const TZebController* controller, TSetCompleteness completeness, TColour labelFill,
+        TColour valueFill);
     // The value side of `row` as columns `step` apart, one per text; a third column reaches the grid's
     // right margin.
     void AddValueColumns(int row, int step, std::span<const std::string> texts, TColour fill);

@@ -142,7 +142,8 @@ void TZebOverallInformationGrid::UpdateTexts()
         FStreamTexts[4][k] = std::to_string(counts.ExtendedFail);
     }
 
-    FRows.SetVerdict(CombinedVerdict(FControllers), *first, StatusTexts);
+    // The marks are those of the first stream; how complete the set is weighs every stream.
+    FRows.SetVerdict(CombinedVerdict(FControllers), *first, CompletenessOf(FControllers), StatusTexts);
 }
 
 void TZebOverallInformationGrid::BuildCells()
@@ -153,7 +154,7 @@ void TZebOverallInformationGrid::BuildCells()
     UpdateTexts();
     const TZebController* first = FControllers[0];
     const int W = width();
-    AddStatusRowCells(FLabels, FRows, first, LabelColour, ValueColour);
+    AddStatusRowCells(FLabels, FRows, first, CompletenessOf(FControllers), LabelColour, ValueColour);
     if (!first)
         return;
     const int C = ColumnStep(W, n);

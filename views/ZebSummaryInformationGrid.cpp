@@ -136,7 +136,7 @@ void TZebSummaryInformationGrid::BuildValues()
     FBandTexts[2] = bands(counts.RedHigh, counts.RedFail, counts.RedCaution);
     FBandTexts[3] = bands(counts.SpatialHigh, counts.SpatialFail, counts.SpatialCaution);
 
-    FRows.SetVerdict(controller.GetMarkedResult(), controller, StatusTexts);
+    FRows.SetVerdict(controller.GetMarkedResult(), controller, CompletenessOf(controller), StatusTexts);
 }
 
 void TZebSummaryInformationGrid::BuildCells()
@@ -146,7 +146,9 @@ void TZebSummaryInformationGrid::BuildCells()
     const bool diagnostics = FController && FController->CautionsEnabled();
     FLabels[7] = diagnostics ? rsDiagnostics.Text() : rsResults.Text();
 
-    AddStatusRowCells(FLabels, FRows, FController, LabelColour, ValueColour);
+    const TSetCompleteness completeness =
+        FController ? CompletenessOf(*FController) : TSetCompleteness::Whole;
+    AddStatusRowCells(FLabels, FRows, FController, completeness, LabelColour, ValueColour);
     const int C = Rnd(W / 6.0);
     for (int row = 7; row <= 10; ++row) {
         if (diagnostics) {

@@ -16,3 +16,5 @@ uint8_t CombinedTrafficLight(std::span<const TResultsStatus> Results)
     }
     return light;
 }
+
+uint8_t TrafficLightWithRecordsUnread(uint8_t Light) { return Light == 3 ? Light : 0; }

@@ -86,18 +86,31 @@ void TZebController::UpdateLiveState(bool Finished)
 {
     FNeedRefresh = true;
     FState = zebsAnalysing;
+    // Read before the frames: once clear, the frames read next include the writer's last one.
+    const bool writing = FFileSource->BusyWriting();
     ReadFollowingTheEnd();
 
+    // The file growing is growth, not only the frames taken: behind a damaged record the reading stands
+    // still while the writer goes on, and such a set is followed for as long as it is written.
     const int32_t Count = GetFrameCount();
+    const TFileStamp Stamp = FFileSource->ResultsFileStamp();
     const auto Now = FClock();
-    if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount)) {
+    if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount || Stamp != FLastFileStamp)) {
         FLastFrameCount = Count;
+        FLastFileStamp = Stamp;
         FLastGrowthTime = Now;
     } else if (Finished || Now - std::chrono::seconds(LiveIdleSeconds) > FLastGrowthTime) {
-        if (FFileSource->BusyWriting())
+        if (!writing) {
+            EndFollowing();
+        } else if (WroteItsExpectedTotal()) {
+            // The writer is gone without clearing its busy bit, but after its last frame: the analysis
+            // is complete, and its last record is as final as the others.
+            FFileSource->ReadAsFinished();
+            ReadFollowingTheEnd();
+            EndFollowing();
+        } else {
             FState = zebsError;
-        else
-            FinishFollowing();
+        }
     }
 
     // A results file cut and rewritten by a new analysis ends this set like a file marked for deletion.
@@ -105,11 +118,22 @@ void TZebController::UpdateLiveState(bool Finished)
         FState = zebsError;
 }
 
+bool TZebController::WroteItsExpectedTotal() const
+{
+    const uint32_t total = GetFrameTotal();
+    return total != 0 && FFileSource->WrittenRecords() >= total;
+}
+
 void TZebController::FinishFollowing()
 {
     // The records read while the writer was busy held back the last one, which it might still have been
     // writing; now every whole record is final.
     ReadFollowingTheEnd();
+    EndFollowing();
+}
+
+void TZebController::EndFollowing()
+{
     // A picture read while the set grew may have been caught before the writer finished it.
     ReadPicturesAgain();
     FState = zebsViewing;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "results/files/File64.h"
 #include "results/model/Results.h"
 #include "results/model/ResultsTypes.h"
 #include "results/model/TimeCodeUtils.h"
@@ -68,7 +69,10 @@ public:
     bool Open();
     // Reads the frame records appended since the last call, calling the progress callback.
     void ReadNewFrames();
-    // Follows a file that is still being written; Finished ends the analysis without the idle wait.
+    // Follows a file that is still being written; Finished ends the analysis without the idle wait. The
+    // file growing or being written into keeps it followed; after LiveIdleSeconds without that, the
+    // set is viewed when its writer has cleared its busy bit, or has left it set but wrote the header's
+    // expected total (the writer is gone after its last frame); otherwise the analysis broke off.
     void UpdateLiveState(bool Finished);
     // Ends the following of a file whose writer has finished (its busy bit is clear): takes every whole
     // record the file now holds, the last one too, and the expected total the header now holds; the
@@ -244,6 +248,11 @@ private:
     // Reads the new frames and the expected total; the current frame moves to the new end when the user
     // was watching the end (or the set has hardly begun).
     void ReadFollowingTheEnd();
+    // Ends the following of a file whose frames have all been read: the pictures read while it grew are
+    // read again, and the set is viewed.
+    void EndFollowing();
+    // The results file holds as many written records as its header expects (a total of 0 expects none).
+    bool WroteItsExpectedTotal() const;
 
     TMonotonicClock FClock;
     bool FNeedRefresh = false;
@@ -265,6 +274,7 @@ private:
     int64_t FMarkedEnd = -1;
     std::chrono::steady_clock::time_point FLastGrowthTime{};
     int32_t FLastFrameCount = -1;
+    TFileStamp FLastFileStamp;
     TAnalysisArea FAnalysisArea = aaNone;
     std::string FTabTitle;
     TZebImageCache FImageCache;

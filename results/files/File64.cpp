@@ -92,6 +92,15 @@ int64_t TFile64::Size() const
     return static_cast<int64_t>(status.st_size);
 }
 
+TFileStamp TFile64::Stamp() const
+{
+    struct stat status;
+    if (::fstat(FHandle, &status) != 0)
+        return {};
+    return {static_cast<int64_t>(status.st_size),
+        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 void TFile64::SetSize(int64_t NewSize)
 {
     if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)

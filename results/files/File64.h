@@ -12,6 +12,14 @@
 inline constexpr const char* StreamReadErrorText = "Stream read error";
 inline constexpr const char* StreamWriteErrorText = "Stream write error";
 
+// A file's length and last modification time: a writer that appends changes the first, one that writes
+// into space it reserved ahead changes the second.
+struct TFileStamp {
+    int64_t Size = -1;
+    int64_t ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+
 class TFile64 {
 public:
     // Open modes: fmCreate creates (or empties) a file for reading and writing; other values hold the
@@ -44,6 +52,8 @@ public:
     void SetPosition(int64_t Position) { Seek(Position, soBeginning); }
     // The file's length now; -1 without a valid handle. Leaves the position alone.
     int64_t Size() const;
+    // The file's length and modification time now; Size -1 without a valid handle.
+    TFileStamp Stamp() const;
     // Raises EWriteError "Stream write error" once the file has no name left in the file system (it,
     // or its folder, was removed while open): what was written to it is lost when it is closed.
     void CheckStillLinked() const;

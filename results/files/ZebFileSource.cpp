@@ -172,6 +172,37 @@ uint32_t TzebFileSource::WholeRecordsInFile(int64_t Size) const
     return std::min<uint32_t>(WholeRecordCount(Size, FResultsFileVersion), INT32_MAX);
 }
 
+uint32_t TzebFileSource::WrittenRecords() const
+{
+    return FResultsFile && FRecordSize > 0 ? WrittenRecordsInFile(FResultsFile->Size()) : 0;
+}
+
+// A writer fills its reserve from the front, so the unwritten slots are a tail of the file: found by
+// halving, a few small reads however large the reserve. Record 0 may hold only zeros when written, and
+// the records taken are written; a slot that cannot be read counts as written.
+uint32_t TzebFileSource::WrittenRecordsInFile(int64_t Size) const
+{
+    const uint32_t whole = WholeRecordsInFile(Size);
+    const auto unwritten = [&](uint32_t index) {
+        std::vector<uint8_t> slot(FRecordSize);
+        return FResultsFile->ReadAt(RecordOffset(index), slot.data(), slot.size()) == int64_t(slot.size()) &&
+            std::all_of(slot.begin(), slot.end(), [](uint8_t byte) { return byte == 0; });
+    };
+    uint32_t written = std::max<uint32_t>(FFrameCount, 1); // every slot before it is written
+    uint32_t firstUnwritten = whole;                       // every slot from it on is unwritten
+    if (written >= whole || !unwritten(whole - 1))
+        return whole;
+    --firstUnwritten;
+    while (written < firstUnwritten) {
+        const uint32_t middle = written + (firstUnwritten - written) / 2;
+        if (unwritten(middle))
+            firstUnwritten = middle;
+        else
+            written = middle + 1;
+    }
+    return firstUnwritten;
+}
+
 void TzebFileSource::CopyHeaderIntoResults()
 {
     TResults& results = *FResults;
@@ -209,13 +240,14 @@ bool TzebFileSource::Open()
 // record of look-ahead.
 void TzebFileSource::ReadFrames()
 {
+    FStoppedOutOfSequence = false;
     if (!FResultsFile || FRecordSize == 0 || !StillHoldsWhatWasTaken())
         return;
     // Read before the size and the records: what is read after the writer has cleared its busy bit is
     // what it finished, the last record too.
-    const bool writerFinished = !BusyWriting();
+    const bool writerFinished = FWriterGone || !BusyWriting();
     const int64_t size = FResultsFile->Size();
-    FEstimatedResults = WholeRecordsInFile(size);
+    FEstimatedResults = FWriterGone ? WrittenRecordsInFile(size) : WholeRecordsInFile(size);
     const uint32_t estimated = FEstimatedResults;
     if (FFrameCount >= estimated)
         return;

@@ -55,6 +55,16 @@ public:
     // that preallocates zeros they are its reserve; in a finished file they are records the reading
     // never reaches, behind a damaged or misplaced one.
     uint32_t RecordsLeftAtStop() const { return FStoppedOutOfSequence ? FEstimatedResults - FFrameCount : 0; }
+    // From now on the file is read as one whose writer has finished, although its busy bit stays set:
+    // the writer is gone. ReadFrames then takes the last record it wrote, and the record slots it left
+    // all zeros at the end of the file, reserved ahead of its records, are no records.
+    void ReadAsFinished() { FWriterGone = true; }
+    // The records the file holds as written now: its whole records less a tail of record slots still
+    // all zeros, which a writer preallocating ahead of its records has not reached.
+    uint32_t WrittenRecords() const;
+    // The results file's length and modification time now: a writer appending or writing into its
+    // reserve changes it.
+    TFileStamp ResultsFileStamp() const { return FResultsFile ? FResultsFile->Stamp() : TFileStamp{}; }
     // Reads the expected frame total again, into the header and the result set: a writer may update
     // it in place while it writes. Versions without one, and a file that cannot be read, keep theirs.
     void RereadFrameTotal();
@@ -141,6 +151,8 @@ private:
     void KeepLastRecordTaken(const uint8_t* Record);
     // Whole records in a results file of Size bytes.
     uint32_t WholeRecordsInFile(int64_t Size) const;
+    // WrittenRecords for a results file of Size bytes.
+    uint32_t WrittenRecordsInFile(int64_t Size) const;
     // Entry reading (ZebFileSourceEntries.cpp): the stored bytes of a frame's entry in one pictures or
     // mask file, those of the entry at Ref, and the unpacking of stored bytes into raw pixels.
     int32_t GetEntryData(const TImageFile& File, bool Mask, int32_t FrameNumber, TImageHeader& Image,
@@ -182,6 +194,7 @@ private:
     std::vector<uint8_t> FLastRecordTaken;
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     bool FStoppedOutOfSequence = false;
+    bool FWriterGone = false;
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
     bool FLargerPicturesReported = false; // GUI thread only, as GetImage

@@ -7,6 +7,7 @@
 #include "tests/views/InformationGridTestSupport.h"
 #include "views/ZebFrameSequenceDisplay.h"
 #include "views/ZebLargeImageDisplay.h"
+#include "views/ZebOverallInformationGrid.h"
 #include "views/ZebSummaryInformationGrid.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,137 @@ TEST_F(MainWindowLive, DamagedFinishedSetSaysSoOnceAndReadsAsPartial)
     Window->LoadResultsIntoTab(path, 0);
     Ticks(8);
     EXPECT_EQ(Prompter->ErrorTexts().size(), 2u);
+}
+
+// The Complete Summary of a set whose streams differ: one whole and passing, one short of its expected
+// total, one damaged with its failures past the damage. Its verdict is that of partial results, and
+// the light gives none.
+TEST_F(MainWindowLive, CompleteSummaryWeighsEveryStream)
+{
+    const auto stream = [](uint32_t frames, uint32_t total) {
+        TFixtureResultsFile file = FixtureSet(frames);
+        file.Header.TestType = tt3DS;
+        file.Header.FrameTotal = total;
+        return file;
+    };
+    TFixtureResultsFile bottom = stream(200, 0);
+    bottom.Records[100].FrameNumber = 9;
+    for (uint32_t frame = 150; frame < 160; ++frame)
+        bottom.Records[frame].Luminance = 6;
+    Write("set_right.vxr", stream(100, 200));
+    Write("set_bottom.vxr", bottom);
+    Window->OpenResultsFile(Write("set_left.vxr", stream(100, 100)));
+    Now += 501ms;
+    Ticks(4);
+    ASSERT_NE(Window->Controller(2), nullptr);
+    EXPECT_EQ(Window->Controller(2)->RecordsLeftUnread(), 101u);
+    auto& grid = *Window->FOverallGrid;
+    RenderGrid(grid);
+    const TGridCell verdict = ValueCells(grid, 6).at(0);
+    EXPECT_EQ(verdict.Text, "PASS (PARTIAL RESULTS)");
+    EXPECT_EQ(verdict.Fill, GridProvisionalColour);
+    EXPECT_EQ(Window->TrafficLight(), 0);
+}
+
+// A writer that misnumbers record 100 and goes on writing: the reading stands at the damage, but the
+// file still changes (appended to, or written into its reserve), so the set is followed for as long as
+// it is written. Once the writer has finished, the damage is told as for a finished set.
+TEST_F(MainWindowLive, DamagedLiveSetIsFollowedWhileItsWriterWrites)
+{
+    constexpr uint32_t Records = 600, Damaged = 100;
+    std::vector<TFixtureRecord> records = NumberedFixtureRecords(0, Records);
+    records[Damaged].FrameNumber = 7;
+    const size_t headerSize = FixtureHeaderSize(19), recordSize = FixtureRecordSize(19);
+    for (const bool preallocating : {false, true}) {
+        SCOPED_TRACE(preallocating ? "Preallocating" : "Appending");
+        Prompter->Boxes.clear();
+        const std::string path = WriteGrowingSet("live.vxr", 50, Records);
+        if (preallocating)
+            AppendFixtureBytes(path, std::vector<uint8_t>((Records + 400 - 50) * recordSize, 0));
+        Window->LoadResultsIntoTab(path, 0);
+        TZebController* live = Window->Controller(0);
+        const auto written = std::filesystem::last_write_time(path);
+        for (uint32_t first = 50; first < Records; first += 10) {
+            const std::vector<TFixtureRecord> step(records.begin() + first, records.begin() + first + 10);
+            if (preallocating) {
+                std::vector<uint8_t> bytes;
+                for (const TFixtureRecord& record : step) {
+                    const std::vector<uint8_t> one = FixtureRecordBytes(record, 19);
+                    bytes.insert(bytes.end(), one.begin(), one.end());
+                }
+                PatchFixtureBytes(path, headerSize + first * recordSize, bytes);
+                // Each step a later modification time, whatever the clock's granularity.
+                std::filesystem::last_write_time(path, written + std::chrono::seconds(first));
+            } else {
+                AppendFixtureRecords(path, 19, step);
+            }
+            Now += 200ms;
+            Ticks(4);
+            ASSERT_EQ(Window->Controller(0), live) << first;
+            ASSERT_EQ(live->State(), zebsAnalysing) << first;
+            ASSERT_EQ(live->GetFrameCount(), int32_t(std::min(first + 9, Damaged - 1))) << first;
+        }
+        EXPECT_TRUE(Prompter->Boxes.empty());
+        if (preallocating)
+            std::filesystem::resize_file(path, headerSize + Records * recordSize);
+        SetStatusWord(path, 0);
+        Now += 1s;
+        Ticks(4);
+        Now += 6s;
+        Ticks(4);
+        ASSERT_EQ(Window->Controller(0), live);
+        EXPECT_EQ(live->State(), zebsViewing);
+        EXPECT_EQ(Prompter->ErrorTexts(),
+            std::vector<std::string>{"The results file " + path +
+                " is damaged: reading stopped at frame 99, and 501 records from there on were left unread. "
+                "The results shown are partial."});
+        EXPECT_EQ(SummaryVerdict().Text, "PASS (PARTIAL RESULTS)");
+    }
+}
+
+// A writer that dies after writing every frame its header expects, its busy bit still set: the
+// analysis is complete, so after five quiet seconds the set is viewed with every record, the last one
+// too, instead of being closed. Zeros the writer had reserved ahead are no records; a damaged record
+// is told as in any finished set.
+TEST_F(MainWindowLive, WriterThatDiedAfterItsLastFrameLeavesAViewableSet)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t ReservedSlots;
+        uint32_t DamagedAt; // 0: none
+        int32_t Frames;
+        uint8_t Light;
+        size_t Boxes;
+    };
+    const TCase cases[] = {
+        {"Appending", 0, 0, 200, 3, 0},
+        {"Preallocating", 300, 0, 200, 3, 0},
+        {"WithADamagedRecord", 0, 170, 169, 3, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prompter->Boxes.clear();
+        TFixtureResultsFile file = FixtureSet(200);
+        file.Header.FrameTotal = 200;
+        file.Header.StatusWord = BusyBit;
+        file.Records[150].Luminance = 6;
+        if (c.DamagedAt)
+            file.Records[c.DamagedAt].FrameNumber = 1;
+        const std::string path = Write("died.vxr", file);
+        AppendFixtureBytes(path, std::vector<uint8_t>(c.ReservedSlots * FixtureRecordSize(19), 0));
+        Window->LoadResultsIntoTab(path, 0);
+        TZebController* set = Window->Controller(0);
+        Ticks(4);
+        ASSERT_EQ(set->State(), zebsAnalysing);
+        EXPECT_EQ(set->GetFrameCount(), c.DamagedAt ? c.Frames : 199); // the busy writer's last record waits
+        Now += 6s;
+        Ticks(4);
+        ASSERT_EQ(Window->Controller(0), set);
+        EXPECT_EQ(set->State(), zebsViewing);
+        EXPECT_EQ(set->GetFrameCount(), c.Frames);
+        EXPECT_EQ(Prompter->ErrorTexts().size(), c.Boxes);
+        EXPECT_EQ(Window->TrafficLight(), c.Light);
+    }
 }
 
 // An analyser that writes each picture after the record that points to it, into a pictures file it
@@ -510,6 +643,44 @@ TEST_F(MainWindowLive, TrafficLightIsRecomputedAtMostTwiceASecond)
     Now += 101ms;
     Tick();
     EXPECT_EQ(Window->TrafficLight(), 3);
+}
+
+// A damaged set's traffic light shows a FAIL of what was read, and else no verdict (nor an icon): the
+// records left unread may hold the failure.
+TEST_F(MainWindowLive, DamagedSetShowsALightOnlyForAFailOfWhatWasRead)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t FailAt;
+        bool CautionBand;
+        uint8_t Light;
+    };
+    const TCase cases[] = {
+        {"FailPastTheDamage", 200, false, 0},
+        {"FailPastTheDamageCautionBefore", 200, true, 0},
+        {"FailBeforeTheDamage", 50, false, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Settings().ShowCautionBand = c.CautionBand;
+        Window->LoadResultsIntoTab(Write("pass.vxr", VerdictSet(0)), 0);
+        Now += 501ms;
+        Tick();
+        ASSERT_EQ(Window->TrafficLight(), 1);
+
+        TFixtureResultsFile file = FixtureSet(300);
+        file.Records[120].FrameNumber = 3;
+        file.Records[60].Luminance = 4; // a CAUTION before the damage
+        for (uint32_t frame = c.FailAt; frame < c.FailAt + 4; ++frame)
+            file.Records[frame].Luminance = 6;
+        Window->LoadResultsIntoTab(Write("damaged.vxr", file), 0);
+        Now += 501ms;
+        Tick();
+        EXPECT_EQ(Window->TrafficLight(), c.Light);
+        EXPECT_EQ(Window->pnlTrafficLight->isHidden(), c.Light == 0);
+        EXPECT_EQ(QApplication::windowIcon().isNull(), c.Light == 0);
+        Prompter->Boxes.clear();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +28,13 @@ TEST(TrafficLight, CombinesTheStreamsVerdicts)
         EXPECT_EQ(CombinedTrafficLight(c.Results), c.Light) << c.Results.size();
     EXPECT_EQ(TrafficLightOf(rstFail), 3);
     EXPECT_EQ(TrafficLightOf(rstNone), 0);
+}
+
+TEST(TrafficLight, ASetWithRecordsUnreadShowsOnlyAFailOfWhatWasRead)
+{
+    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 3}};
+    for (const auto& [light, shown] : cases)
+        EXPECT_EQ(TrafficLightWithRecordsUnread(light), shown) << int(light);
 }
 
 } // namespace

@@ -64,20 +64,35 @@ enum TVerdict {
     Fail
 };
 
-// A stream of 100 frames with the given verdict; frame total 200 when partial.
-TFixtureResultsFile StreamFile(TVerdict verdict, bool partial = false)
+// How much of its analysis a stream holds.
+enum TRange {
+    Whole,
+    Partial,   // finished short of its expected total
+    Analysing, // short of its expected total and still being written
+    Damaged    // finished, but the reading stopped at a record out of sequence with records left unread
+};
+
+struct TStream {
+    TVerdict Verdict;
+    TRange Range = Whole;
+};
+
+// A stream of 100 frames with the given verdict, read as the range says.
+TFixtureResultsFile StreamFile(TStream stream)
 {
-    TFixtureResultsFile file = GridSetFile(100, partial ? 200 : 100);
-    if (verdict == Caution)
+    TFixtureResultsFile file =
+        GridSetFile(100, stream.Range == Partial || stream.Range == Analysing ? 200 : 100);
+    if (stream.Verdict == Caution)
         file.Records[40].Spatial = 4;
-    if (verdict == Fail)
+    if (stream.Verdict == Fail)
         file.Records[40].Luminance = 8;
+    if (stream.Range == Damaged)
+        file.Records[60].FrameNumber = 7;
     return file;
 }
 
 struct TStreamsCase {
-    std::vector<TVerdict> Verdicts;
-    bool FirstPartial;
+    std::vector<TStream> Streams;
     bool FirstMarked;
     std::string Text;
     TColour Fill;
@@ -86,10 +101,9 @@ struct TStreamsCase {
 void PrintTo(const TStreamsCase& c, std::ostream* out)
 {
     static const char* const verdicts[] = {"pass", "caution", "fail"};
-    for (const TVerdict verdict : c.Verdicts)
-        *out << verdicts[verdict] << " ";
-    if (c.FirstPartial)
-        *out << "first partial ";
+    static const char* const ranges[] = {"", " partial", " analysing", " damaged"};
+    for (const TStream& stream : c.Streams)
+        *out << verdicts[stream.Verdict] << ranges[stream.Range] << " ";
     if (c.FirstMarked)
         *out << "first marked";
 }
@@ -97,17 +111,17 @@ void PrintTo(const TStreamsCase& c, std::ostream* out)
 class ZebOverallVerdictTest : public ZebOverallGridTest,
                               public ::testing::WithParamInterface<TStreamsCase> { };
 
-TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreamsWithTheFirstStreamsSuffix)
+// One verdict over all streams; its suffix and fill weigh how complete every stream is, and the first
+// stream's marks.
+TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreams)
 {
     const TStreamsCase c = GetParam();
     std::vector<std::unique_ptr<TGridSetFixture>> streams;
-    for (size_t k = 0; k < c.Verdicts.size(); ++k) {
-        // The later streams are partial whenever the first is not: only the first one counts.
-        const bool partial = k == 0 ? c.FirstPartial : !c.FirstPartial;
+    for (size_t k = 0; k < c.Streams.size(); ++k) {
         streams.push_back(std::make_unique<TGridSetFixture>(
-            StreamFile(c.Verdicts[k], partial), "s" + std::to_string(k) + ".vxr", int32_t(k)));
+            StreamFile(c.Streams[k]), "s" + std::to_string(k) + ".vxr", int32_t(k)));
         TZebController& stream = *streams.back()->get();
-        stream.SetState(zebsViewing);
+        stream.SetState(c.Streams[k].Range == Analysing ? zebsAnalysing : zebsViewing);
         stream.SetCautionsEnabled(true);
         if (k == 0 && c.FirstMarked) {
             stream.SetMarkedStart(10);
@@ -123,18 +137,23 @@ TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreamsWithTheFirstStreamsSuffix)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ZebOverallVerdictTest,
-    ::testing::Values(TStreamsCase{{Pass}, false, false, "PASS", Green},
-        TStreamsCase{{Caution}, false, false, "CAUTION", Orange},
-        TStreamsCase{{Fail}, false, false, "FAIL", Red},
-        TStreamsCase{{Pass, Fail}, false, false, "FAIL", Red},
-        TStreamsCase{{Caution, Pass}, false, false, "CAUTION", Orange},
-        TStreamsCase{{Pass, Pass, Caution}, false, false, "CAUTION", Orange},
-        TStreamsCase{{Pass, Caution, Fail}, false, false, "FAIL", Red},
-        TStreamsCase{{Pass, Pass, Pass}, false, false, "PASS", Green},
-        TStreamsCase{{Pass, Pass}, true, false, "PASS (PARTIAL RESULTS)", Yellow},
-        TStreamsCase{{Pass, Fail}, true, false, "FAIL (PARTIAL RESULTS)", Red},
-        TStreamsCase{{Pass, Caution, Pass}, false, true, "CAUTION (Marked Section)", Yellow},
-        TStreamsCase{{Pass, Fail, Pass}, false, true, "FAIL (Marked Section)", Red}),
+    ::testing::Values(TStreamsCase{{{Pass}}, false, "PASS", Green},
+        TStreamsCase{{{Caution}}, false, "CAUTION", Orange}, TStreamsCase{{{Fail}}, false, "FAIL", Red},
+        TStreamsCase{{{Pass}, {Fail}}, false, "FAIL", Red},
+        TStreamsCase{{{Caution}, {Pass}}, false, "CAUTION", Orange},
+        TStreamsCase{{{Pass}, {Pass}, {Caution}}, false, "CAUTION", Orange},
+        TStreamsCase{{{Pass}, {Caution}, {Fail}}, false, "FAIL", Red},
+        TStreamsCase{{{Pass}, {Pass}, {Pass}}, false, "PASS", Green},
+        TStreamsCase{{{Pass, Partial}, {Pass}}, false, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass, Partial}, {Fail}}, false, "FAIL (PARTIAL RESULTS)", Red},
+        TStreamsCase{{{Pass}, {Caution, Partial}}, false, "CAUTION (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass}, {Pass, Damaged}}, false, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass, Partial}, {Pass, Damaged}}, false, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass, Partial}, {Fail, Damaged}}, false, "FAIL (PARTIAL RESULTS)", Red},
+        TStreamsCase{{{Pass, Partial}, {Pass}, {Pass, Analysing}}, false, "PASS (ANALYSING)", Yellow},
+        TStreamsCase{{{Pass}, {Caution, Analysing}}, false, "CAUTION (ANALYSING)", Yellow},
+        TStreamsCase{{{Pass}, {Caution}, {Pass}}, true, "CAUTION (Marked Section)", Yellow},
+        TStreamsCase{{{Pass}, {Fail, Partial}, {Pass}}, true, "FAIL (Marked Section)", Red}),
     TRowName());
 
 struct TColumnsCase {

@@ -482,6 +482,29 @@ TEST_F(ReaderTest, RecordsLeftAtStopCountOnlyBehindARecordOutOfSequence)
     EXPECT_EQ(source.RecordsLeftAtStop(), 5u);
 }
 
+// The written records of a file whose writer is gone with its busy bit set: the zero slots it reserved
+// ahead are no records, wherever its last record falls, and read as finished the file gives exactly
+// the records written, the last one too, with nothing left unread.
+TEST_F(ReaderTest, AGoneWritersReserveIsNoRecords)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {{1, 0}, {1, 7}, {10, 0}, {10, 1}, {10, 5000}, {4097, 3}};
+    for (const auto& [written, reserved] : cases) {
+        SCOPED_TRACE(std::to_string(written) + " written, " + std::to_string(reserved) + " reserved");
+        TFixtureResultsFile file;
+        file.Header.StatusWord = Busy;
+        file.Records = MarkedRecords(0, written);
+        file.WriteTo(ResultsPath);
+        AppendFixtureBytes(ResultsPath, std::vector<uint8_t>(size_t(reserved) * ResultsRecordSize, 0));
+        Results.Clear();
+        TzebFileSource& source = OpenAndRead();
+        EXPECT_EQ(source.WrittenRecords(), written);
+        source.ReadAsFinished();
+        source.ReadFrames();
+        EXPECT_EQ(Results.GetCount(), int32_t(written));
+        EXPECT_EQ(source.RecordsLeftAtStop(), 0u);
+    }
+}
+
 TEST_F(ReaderTest, Version0RecordsAreNumberedByTheirIndex)
 {
     std::vector<TFixtureRecord> records(3);
