@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -227,7 +228,10 @@ bool TResultsSaver::WriteFramesCore(int32_t Count, bool Last, uint32_t StartOffs
             TResultsFrame frame = *source;
             frame.PictureRef = 0;
             frame.MaskRef = 0;
-            if (picturesFromSource && FrameGetsPicture(i, frame) && FSaveImages && FPicturesFile) {
+            const bool firstFrame = !FFirstFrameHandled;
+            FFirstFrameHandled = true;
+            if (picturesFromSource && FrameGetsPicture(i, frame, firstFrame) && FSaveImages &&
+                FPicturesFile) {
                 if (FCountdown > 0)
                     --FCountdown;
                 TImageCompressionType compressed = ictNone;
@@ -267,15 +271,13 @@ bool TResultsSaver::WriteFramesCore(int32_t Count, bool Last, uint32_t StartOffs
     return FlushRecords() && writesOk;
 }
 
-bool TResultsSaver::FrameGetsPicture(uint32_t i, const TResultsFrame& Frame)
+bool TResultsSaver::FrameGetsPicture(uint32_t i, const TResultsFrame& Frame, bool FirstFrame)
 {
     if (!FAroundFailuresOnly)
         return true;
-    const uint64_t aheadIndex = uint64_t(i) + FFailFrameCountBefore;
-    const TResultsFrame* ahead =
-        aheadIndex <= UINT32_MAX ? FResults->GetFrame(uint32_t(aheadIndex)) : nullptr;
-    if (ahead && TResults::GetFrameState(ahead) >= FThreshold) {
-        FCountdown = FFailFrameCountBefore + FFramesAfter;
+    const uint32_t window = FirstFrame ? WindowOpenedAtFirstFrame(i) : WindowOpenedAhead(i);
+    if (window != 0) {
+        FCountdown = window;
     } else if (FCountdown < DiagnosticChangeFrames) {
         const TResultsFrame* next = i < UINT32_MAX ? FResults->GetFrame(i + 1) : nullptr;
         if (next &&
@@ -283,6 +285,32 @@ bool TResultsSaver::FrameGetsPicture(uint32_t i, const TResultsFrame& Frame)
             FCountdown = DiagnosticChangeFrames;
     }
     return FCountdown != 0;
+}
+
+bool TResultsSaver::FrameReachesThreshold(uint64_t i) const
+{
+    const TResultsFrame* frame = i <= UINT32_MAX ? FResults->GetFrame(uint32_t(i)) : nullptr;
+    return frame && TResults::GetFrameState(frame) >= FThreshold;
+}
+
+uint32_t TResultsSaver::WindowOpenedAhead(uint32_t i) const
+{
+    return FrameReachesThreshold(uint64_t(i) + FFailFrameCountBefore) ? FFailFrameCountBefore + FFramesAfter
+                                                                      : 0;
+}
+
+uint32_t TResultsSaver::WindowOpenedAtFirstFrame(uint32_t First) const
+{
+    // The frame FailFrameCountBefore ahead opens its window here as at any frame; those before it would
+    // have opened theirs at frames that are not written. Frames past the last one present reach nothing.
+    const int64_t present = int64_t(FResults->GetCount()) - 1 - int64_t(First);
+    if (present < 0)
+        return 0;
+    for (int64_t k = std::min<int64_t>(FFailFrameCountBefore, present); k >= 0; --k) {
+        if (FrameReachesThreshold(uint64_t(First) + uint64_t(k)))
+            return uint32_t(k) + FFramesAfter;
+    }
+    return 0;
 }
 
 std::unique_ptr<TImageHeader> TResultsSaver::FetchPicture(

@@ -102,8 +102,18 @@ private:
     void CreateNewSet(bool& Error);
     void OpenForAppending(bool& Error);
 
-    // The picture window and the diagnostic-change rule: whether frame i gets a picture.
-    bool FrameGetsPicture(uint32_t i, const TResultsFrame& Frame);
+    // The picture window and the diagnostic-change rule: whether frame i gets a picture. FirstFrame:
+    // i is the first frame this writer handles.
+    bool FrameGetsPicture(uint32_t i, const TResultsFrame& Frame, bool FirstFrame);
+    // Whether frame i reaches the threshold.
+    bool FrameReachesThreshold(uint64_t i) const;
+    // The window to open at frame i: a frame FailFrameCountBefore frames ahead that reaches the threshold
+    // opens one of FailFrameCountBefore + FFramesAfter frames; 0 for none.
+    uint32_t WindowOpenedAhead(uint32_t i) const;
+    // The window to open at the first frame written, First: no earlier frame is written to look ahead to
+    // the frames just after it. The latest of them that reaches the threshold opens a window from First
+    // that ends where its own would have ended; 0 for none.
+    uint32_t WindowOpenedAtFirstFrame(uint32_t First) const;
     // Fetches the picture of frame i; null when it has none.
     std::unique_ptr<TImageHeader> FetchPicture(
         uint32_t i, TImageCompressionType& Compressed, uint32_t& DataSize);
@@ -143,6 +153,7 @@ private:
     uint32_t FPosition = 0;
     int32_t FExistingFrames = 0;
     uint32_t FCountdown = 0;
+    bool FFirstFrameHandled = false;
 
     // Records are collected and written in blocks. FRecordsWritten counts the records of this writer
     // (written or collected); they follow the FExistingFrames records of an appended file and hold the

@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -73,15 +74,20 @@ protected:
         return options;
     }
 
-    // The frames of the written set that got a picture.
-    std::vector<uint32_t> FramesWithPictures()
+    // The frames of the written set that got a picture (or a mask).
+    std::vector<uint32_t> FramesWithPictures() { return FramesWithEntries(false); }
+    std::vector<uint32_t> FramesWithMasks() { return FramesWithEntries(true); }
+    std::vector<uint32_t> FramesWithEntries(bool masks)
     {
         TResults back;
         auto source = ReadBack(Base + ".vxr", back);
         std::vector<uint32_t> frames;
-        for (int32_t i = 0; i < back.GetCount(); ++i)
-            if (back.GetFrame(uint32_t(i))->PictureRef != 0)
+        for (int32_t i = 0; i < back.GetCount(); ++i) {
+            // The record is packed: its fields are read by name, never through a member pointer.
+            const TResultsFrame& frame = *back.GetFrame(uint32_t(i));
+            if ((masks ? frame.MaskRef : frame.PictureRef) != 0)
                 frames.push_back(uint32_t(i));
+        }
         return frames;
     }
 
@@ -420,16 +426,41 @@ TEST_F(ResultsSaverTest, PictureWindowAroundASingleFailure)
     EXPECT_EQ(FramesWithPictures(), Range(75, 124));
 }
 
-TEST_F(ResultsSaverTest, FailureNearTheStartOpensNoWindow)
+// No frame before the first one written looks ahead to the failures just after it: their windows start
+// at the first frame written and end where they would have ended. A range is written as a save does it,
+// in steps of 20 frames.
+TEST_F(ResultsSaverTest, FailureNearTheStartOfTheRangeKeepsItsPictures)
 {
-    auto results = MakeSaverTestSet(100, {10});
-    auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
-    saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& c, uint32_t& s) {
-        return RawPicture(f, i, c, s, 32, 16);
-    });
-    saver->WriteFrameRange(0, 0, 0, true);
-    saver->Finish();
-    EXPECT_TRUE(FramesWithPictures().empty());
+    struct {
+        const char* name;
+        uint32_t first, last;           // the range saved, frames of the set
+        std::set<uint32_t> failing;     // frames of the set
+        std::vector<uint32_t> pictures; // frames of the written range
+    } const cases[] = {
+        {"failure on the first frame", 40, 99, {40}, Range(0, 24)},
+        {"failure ten frames in", 40, 99, {50}, Range(0, 34)},
+        {"failures over the first five frames", 20, 100, {20, 21, 22, 23, 24}, Range(0, 28)},
+        {"failure away from the start", 50, 249, {150}, Range(75, 124)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto results = MakeSaverTestSet(300, c.failing);
+        auto saver = NewSaver(PictureOptions(true, 25, 25), *results);
+        saver->SetOnGetImageData([](int32_t f, TImageHeader& i, TImageCompressionType& k, uint32_t& s) {
+            return RawPicture(f, i, k, s, 32, 16);
+        });
+        saver->SetOnGetMaskData(RawMask);
+        for (uint32_t next = c.first; next <= c.last;) {
+            const int32_t written =
+                saver->WriteFrameRange(c.first, next, int32_t(std::min(c.last - next + 1, 20u)), true);
+            ASSERT_GT(written, 0);
+            next += uint32_t(written);
+        }
+        saver->SetResultWritingComplete(true);
+        saver->Finish();
+        EXPECT_EQ(FramesWithPictures(), c.pictures);
+        EXPECT_EQ(FramesWithMasks(), c.pictures);
+    }
 }
 
 TEST_F(ResultsSaverTest, DiagnosticChangeGivesThreePictures)
