@@ -406,17 +406,49 @@ void TfrmMain::BindCommands()
     // A hidden item's shortcut does not fire in Qt; Close Current Tab keeps its key through a window
     // shortcut that follows the item's key.
     QAction* closeTab = MenuItem("mitmCloseTab");
-    auto* closeTabKey = new QShortcut(closeTab->shortcut(), this);
+    FCloseTabKey = new QShortcut(closeTab->shortcut(), this);
     connect(
-        closeTabKey, &QShortcut::activated, this, [this] { RunCommand([this] { mitmCloseTabClick(); }); });
-    connect(closeTab, &QAction::changed, closeTabKey,
-        [closeTab, closeTabKey] { closeTabKey->setKey(closeTab->shortcut()); });
+        FCloseTabKey, &QShortcut::activated, this, [this] { RunCommand([this] { mitmCloseTabClick(); }); });
+    connect(closeTab, &QAction::changed, FCloseTabKey,
+        [this, closeTab] { FCloseTabKey->setKey(closeTab->shortcut()); });
     connect(tabcResults, &QTabBar::currentChanged, this, [this] {
         RunCommand([this] {
             pctrlResultsChanging();
             pctrlResultsPageChanged();
         });
     });
+}
+
+bool TfrmMain::RunSharedKey(QObject* Receiver, QEvent* Event)
+{
+    if (Event->type() != QEvent::Shortcut)
+        return false;
+    const auto* press = static_cast<QShortcutEvent*>(Event);
+    // Only the keys of this window's menu; an ambiguous key of a dialog is the dialog's matter.
+    const auto* item = qobject_cast<QAction*>(Receiver);
+    const bool menuKey =
+        Receiver == FCloseTabKey || (item && MenuItem(item->objectName().toStdString()) == item);
+    if (!press->isAmbiguous() || !menuKey)
+        return false;
+    if (QAction* first = FirstCommandHolding(press->key(), *mnuMain))
+        first->trigger();
+    return true;
+}
+
+QAction* TfrmMain::FirstCommandHolding(const QKeySequence& Key, const QWidget& Menu) const
+{
+    const QAction* closeTab = MenuItem("mitmCloseTab");
+    for (QAction* item : Menu.actions()) {
+        // A menu's own key runs nothing: only the commands below it count.
+        if (const QMenu* subItems = item->menu()) {
+            if (QAction* found = FirstCommandHolding(Key, *subItems))
+                return found;
+        } else if (item->shortcut() == Key &&
+            (item->isEnabled() || (item == closeTab && FCloseTabKey->isEnabled()))) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 QAction* TfrmMain::MenuItem(std::string_view Identifier) const
@@ -689,6 +721,8 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (RunSharedKey(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {

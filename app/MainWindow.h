@@ -36,12 +36,14 @@ class QActionGroup;
 class QFrame;
 class QGroupBox;
 class QImage;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 class QStatusBar;
 class QTabBar;
 class QTabWidget;
@@ -299,6 +301,14 @@ private:
     void CreateComponents();
     void CreateMenus();
     void BindCommands();
+    // A key held by several commands of the menu reaches the toolkit as an ambiguous shortcut, which it
+    // would drop, leaving the user none of them. Such a press runs the first of its holders in menu
+    // order that can run now (as in menus where a key belongs to the first item holding it), and only
+    // it. True when Event was such a press.
+    bool RunSharedKey(QObject* Receiver, QEvent* Event);
+    // The first command in menu order below Menu (the menu bar or a menu) that holds Key and that a
+    // press of Key runs now: an enabled one, or the hidden Close Current Tab, whose key stays live.
+    QAction* FirstCommandHolding(const QKeySequence& Key, const QWidget& Menu) const;
     QToolButton* CreateSpeedButton(QWidget* Parent, const char* Name, QRect Geometry, const char* Icon,
         const std::string& Hint, void (TfrmMain::*Click)());
     void FormClose();
@@ -350,6 +360,7 @@ private:
     TFormAnchors* FAnchors = nullptr;            // the anchors of the client area's components
     std::map<std::string, QAction*, std::less<>> FMenuItems;
     std::map<std::string, QMenu*, std::less<>> FMenus;
+    QShortcut* FCloseTabKey = nullptr; // the key of the hidden Close Current Tab item
 
     // ---- Members of the commands, replay and tabs files (MainWindowCommands/Replay/Tabs.cpp) ----
 public:

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ inline TStreamFixture StreamOf(int32_t Frames, std::vector<uint32_t> Failing = {
 
 class CommandWindowTest : public testing::Test, public TMainWindowTest {
 protected:
-    CommandWindowTest()
+    // Prepare runs before the window is built, as in TMainWindowTest (the session file the start reads).
+    explicit CommandWindowTest(const std::function<void(TMainWindowTest&)>& Prepare = [](TMainWindowTest&) {})
+        : TMainWindowTest(Prepare)
     {
         Window->SetReplayPause([this](std::chrono::milliseconds Length) { Pauses.push_back(Length); });
         Window->show();
