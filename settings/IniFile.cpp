@@ -15,6 +15,10 @@ namespace {
 
 TResourceString rsFOpenError{"inifile.rsfopenerror", "Unable to open file \"%s\""};
 TResourceString rsFCreateError{"inifile.rsfcreateerror", "Unable to create file \"%s\""};
+TResourceString rsFileTooLarge{
+    "inifile.rsfiletoolarge", "Unable to write file \"%s\": it would be larger than %d MB"};
+TResourceString rsValueNotOneLine{"inifile.rsvaluenotoneline",
+    "Unable to write file \"%s\": the value of \"%s\" holds a line break or a NUL byte"};
 
 constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
 
@@ -263,7 +267,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 {
     // A line break would end the value early and turn the rest into lines of their own.
     if (value.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
-        throw EIniFileError(FormatText(rsFCreateError, {FFileName}));
+        throw EIniFileError(FormatText(rsValueNotOneLine, {FFileName, key}));
     if (value.empty()) {
         UpdateFile(WithoutKey(FText, section, key));
         return;
@@ -287,10 +291,14 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
+void TIniFile::RewriteUnchanged() { UpdateFile(FText); }
+
 void TIniFile::UpdateFile(std::string text)
 {
     // A file the program would not read back is not written.
-    if (text.size() > MaxIniFileSize || !ReplaceFileWhole(FFileName, text))
+    if (text.size() > MaxIniFileSize)
+        throw EIniFileTooLarge(FormatText(rsFileTooLarge, {FFileName, MaxIniFileSize >> 20}));
+    if (!ReplaceFileWhole(FFileName, text))
         throw EIniFileError(FormatText(rsFCreateError, {FFileName}));
     FText = std::move(text);
 }

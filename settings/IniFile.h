@@ -28,10 +28,17 @@
 // and written several times at every start, takes a small part of a second.
 constexpr std::uint64_t MaxIniFileSize = 1u << 20;
 
-// The file exists but cannot be read, or cannot be written. The message names the file.
+// The file exists but cannot be read, or cannot be written. The message names the file, and says why
+// where the program itself refused the write.
 class EIniFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A write refused because the new file would be larger than MaxIniFileSize.
+class EIniFileTooLarge : public EIniFileError {
+public:
+    using EIniFileError::EIniFileError;
 };
 
 class TIniFile {
@@ -43,13 +50,16 @@ public:
         const std::string& section, const std::string& key, const std::string& defaultValue) const;
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
-    // Each replaces the whole file (creating it when missing); throws EIniFileError when that fails, when
-    // the file exists but this process may not write it, or when the new file would be larger than
-    // MaxIniFileSize, and the file is then as it was. A
-    // value holding a line break or a NUL byte cannot be one line of the file: it is not stored, and
-    // EIniFileError is thrown.
+    // Each replaces the whole file (creating it when missing); throws EIniFileError when that fails or
+    // when the file exists but this process may not write it, and EIniFileTooLarge when the new file
+    // would be larger than MaxIniFileSize; the file is then as it was. A value holding a line break or a
+    // NUL byte cannot be one line of the file: it is not stored, and EIniFileError says so.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
+    // Replaces the file by the text it holds: a write that changes nothing, so that a file too near
+    // MaxIniFileSize to take one more key can still be tested for whether it can be written at all.
+    // Throws EIniFileError as the writes above do.
+    void RewriteUnchanged();
 
 private:
     std::string FFileName;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,10 @@ constexpr std::string_view TemporaryPrefix = ".kzeb-";
 constexpr std::string_view TemporarySuffix = ".tmp";
 // What earlier versions put between the name of the file replaced and "<process id>-<n>".
 constexpr std::string_view EarlierTemporaryInfix = ".tmp";
+// A writer gives its temporary file its last byte well within this many seconds of the rename. A process
+// id alone does not tell a live writer from a gone one: in another PID namespace (a container sharing the
+// folder) a live writer's id names no process here, or another one.
+constexpr time_t LeftoverAge = 60;
 
 // The file Name stands for: Name itself, or the end of the chain of symbolic links it starts (a relative
 // link is taken from the link's folder). Nothing for a chain that does not end.
@@ -264,13 +269,20 @@ std::optional<TLeftover> Leftover(std::string_view Name, std::string_view Target
 
 bool ProcessGone(pid_t Process) { return kill(Process, 0) != 0 && errno == ESRCH; }
 
+// Whether the file was last changed LeftoverAge seconds ago or longer.
+bool Old(const struct stat& Status)
+{
+    timespec now{};
+    return clock_gettime(CLOCK_REALTIME, &now) == 0 && now.tv_sec - Status.st_mtim.tv_sec >= LeftoverAge;
+}
+
 struct TCloseListing {
     void operator()(DIR* Listing) const { closedir(Listing); }
 };
 
-// Removes from the folder the temporary files that killed writers of this program left: those whose
-// process is gone, and those of this process's id that it does not use (an earlier process had the
-// id). Only regular files are removed, and never Target itself.
+// Removes from the folder the temporary files that killed writers of this program left: those that have
+// not changed for LeftoverAge seconds and whose process is gone, or which are of this process's id but
+// not in its use (an earlier process had the id). Only regular files are removed, and never Target.
 void RemoveLeftovers(int Folder, const std::string& Target)
 {
     const int listed = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -286,7 +298,8 @@ void RemoveLeftovers(int Folder, const std::string& Target)
         const std::optional<TLeftover> leftover = Leftover(name, Target);
         struct stat status { };
         if (!leftover || name == Target ||
-            fstatat(Folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            fstatat(Folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            !Old(status))
             continue;
         if (leftover->Process == self && !leftover->EarlierVersion) {
             // Under the lock, so that no writer of this process takes the name between look and removal.

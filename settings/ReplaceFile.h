@@ -8,8 +8,10 @@
 // a name (O_TMPFILE), so that a writer killed while it writes leaves nothing; only once complete does it
 // get a short temporary name (TemporaryFileName), just before the rename. Elsewhere it has that name from
 // the start. A writer killed while its file has a temporary name leaves it behind: every write removes
-// such leftovers from the folder it writes in, once the process that made them is gone, together with
-// those of earlier versions ("<file name>.tmp<process id>-<n>" beside the file replaced).
+// such leftovers from the folder it writes in, and those of earlier versions too
+// ("<file name>.tmp<process id>-<n>" beside the file replaced), once the process that made them is gone
+// and they have not changed for a minute. A writer in another PID namespace (a container sharing the
+// folder) seems gone; the age alone keeps its file, which it is about to rename, from being taken away.
 #include <sys/types.h>
 
 #include <string>

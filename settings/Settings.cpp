@@ -24,11 +24,18 @@ std::string Environment(const char* name)
 }
 
 // Writes "1" to TEST/ReadOnly, which replaces (or creates) the file; any error means "not writable". A
-// file the user may not write fails it, although its folder would let a new file take its place.
+// file the user may not write fails it, although its folder would let a new file take its place. A file
+// too near the largest size read to take the key is not unwritable for that: a save that does not make
+// it larger goes through, so it is tested by rewriting it as it is.
 bool WriteTest(const std::string& fileName)
 {
     try {
-        TIniFile(fileName).WriteString("TEST", "ReadOnly", "1");
+        TIniFile ini(fileName);
+        try {
+            ini.WriteString("TEST", "ReadOnly", "1");
+        } catch (const EIniFileTooLarge&) {
+            ini.RewriteUnchanged();
+        }
         return true;
     } catch (const EIniFileError&) {
         return false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "results/files/File64.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kzeb_hand_off FILE...\n");
         return 2;
     }
+    // Under a file-size limit the settings file that cannot be written is reported, not a killed tool.
+    IgnoreFileSizeLimitSignal();
     std::string names;
     for (int i = 1; i < argc; ++i)
         names += (i > 1 ? "|" : "") + std::string(argv[i]);

@@ -55,6 +55,19 @@ INSTANTIATE_TEST_SUITE_P(Lines, IniFileWrites,
             "LastOpenDirectory", "/b", "[state]\nlastopendirectory=/b\n"},
         TWriteCase{"NewKeyAfterTheSectionsLastKey", "[A]\nk=1\n\n; about B\n[B]\n", "A", "n", "2",
             "[A]\nk=1\nn=2\n\n; about B\n[B]\n"},
+        TWriteCase{"NewKeyAfterTheLastOfSeveralKeys", "[A]\nk=1\n; note\nj=2\n[B]\nx=1\n", "A", "n", "3",
+            "[A]\nk=1\n; note\nj=2\nn=3\n[B]\nx=1\n"},
+        TWriteCase{"NewKeyOfASectionThatAppearsTwiceWithoutKeys", "[A]\n[B]\nx=1\n[A]\n", "A", "n", "1",
+            "[A]\nn=1\n[B]\nx=1\n[A]\n"},
+        TWriteCase{"NewKeyOfASectionWithoutKeys", "[A]\n; note\n\n[B]\nx=1\n", "A", "n", "1",
+            "[A]\nn=1\n; note\n\n[B]\nx=1\n"},
+        TWriteCase{"NewKeyBeforeAHeaderWithAnEqualsSign", "[A]\nk=1\n[x=y]\nz=1\n", "A", "n", "2",
+            "[A]\nk=1\nn=2\n[x=y]\nz=1\n"},
+        TWriteCase{
+            "HeaderWithAnEqualsSignIsNoKeyOfItsSection", "[x=y]\nz=1\n", "x=y", "[x", "", "[x=y]\nz=1\n"},
+        TWriteCase{"NewKeyAfterALastKeyWithoutALineEnd", "[A]\nk=1", "A", "n", "2", "[A]\nk=1\nn=2\n"},
+        TWriteCase{
+            "NewKeyAfterALastHeaderWithoutALineEnd", "[B]\nx=1\n[A]", "A", "n", "2", "[B]\nx=1\n[A]\nn=2\n"},
         TWriteCase{"NewKeyOfASectionThatAppearsTwice",
             "[STATE]\nLastOpenDirectory=/a\n[OPEN_RESULT]\nFilename=/x.vxr\n[STATE]\n", "STATE", "Other", "1",
             "[STATE]\nLastOpenDirectory=/a\nOther=1\n[OPEN_RESULT]\nFilename=/x.vxr\n[STATE]\n"},
@@ -108,8 +121,16 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndTheFileKept)
     const std::string before = "[STATE]\nLastOpenDirectory=/a\n";
     WriteText(IniFileName(), before);
     TIniFile ini(IniFileName().string());
-    for (const std::string& value : {"/b\n[OPEN_RESULT]\nFilename=/x.vxr"s, "/b\rc"s, "/b\0c"s})
-        EXPECT_THROW(ini.WriteString("STATE", "LastOpenDirectory", value), EIniFileError);
+    for (const std::string& value : {"/b\n[OPEN_RESULT]\nFilename=/x.vxr"s, "/b\rc"s, "/b\0c"s}) {
+        try {
+            ini.WriteString("STATE", "LastOpenDirectory", value);
+            ADD_FAILURE() << "stored: " << value;
+        } catch (const EIniFileError& error) {
+            EXPECT_EQ(error.what(),
+                "Unable to write file \"" + IniFileName().string() +
+                    "\": the value of \"LastOpenDirectory\" holds a line break or a NUL byte");
+        }
+    }
     EXPECT_EQ(ReadText(IniFileName()), before);
 }
 

@@ -1,10 +1,10 @@
 // A settings file is replaced whole or not at all: a write that fails leaves the old file byte for byte
 // and no temporary file; a reader never finds the file cut short while another program rewrites it; a
 // symbolic link stays and the file it points to is replaced; permission bits, owner and group stay.
-// What a writer killed in the middle leaves is gone after the next write, with or without unnamed
-// temporary files; a file of the longest name the system allows is written; a file planted at the
-// temporary name is never written through. Memory stays within a few times the file's size, and no file
-// is written larger than the largest read.
+// What a writer killed in the middle leaves is gone after the next write once it is a minute old, with
+// or without unnamed temporary files; a file of the longest name the system allows is written; a file
+// planted at the temporary name is never written through. Memory stays within a few times the file's
+// size, and no file is written larger than the largest read.
 #include "settings/IniFile.h"
 #include "settings/RegularFile.h"
 #include "settings/ReplaceFile.h"
@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -46,18 +47,38 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder)
 std::filesystem::path SettingsFile() { return PerUserSettingsFileName(); }
 std::filesystem::path SettingsFolder() { return PerUserConfigDirectory(); }
 
+// A process id above the largest Linux gives (2^22): the id of a writer in another PID namespace, which
+// names no process here.
+constexpr pid_t NoProcessHere = (1 << 22) + 1;
+
+// Gives the file the time of its last change Age ago, as if it had lain untouched since.
+void LastChanged(const std::filesystem::path& fileName, std::chrono::seconds age)
+{
+    std::filesystem::last_write_time(fileName, std::filesystem::file_time_type::clock::now() - age);
+}
+
 class IniFileWhole : public SettingsTestEnvironment { };
 
 // Whether a write sees a file system that makes unnamed temporary files (O_TMPFILE), as most local ones
-// do, or one that does not (a network file system, an older kernel).
+// do, one that does not (a network file system, an older kernel), or one that makes them where they
+// cannot be given a name (no /proc mounted, as in a bare container).
 enum class TUnnamedFiles {
     Offered,
-    NotOffered
+    NotOffered,
+    OfferedWithoutProc
 };
 
 std::ostream& operator<<(std::ostream& out, TUnnamedFiles unnamedFiles)
 {
-    return out << (unnamedFiles == TUnnamedFiles::Offered ? "UnnamedFilesOffered" : "NoUnnamedFiles");
+    switch (unnamedFiles) {
+    case TUnnamedFiles::Offered:
+        return out << "UnnamedFilesOffered";
+    case TUnnamedFiles::NotOffered:
+        return out << "NoUnnamedFiles";
+    case TUnnamedFiles::OfferedWithoutProc:
+        return out << "UnnamedFilesWithoutProc";
+    }
+    return out;
 }
 
 // Runs Body in a child process that sees the file system as UnnamedFiles says: Body's result, 99 when the
@@ -66,6 +87,8 @@ int InChild(TUnnamedFiles unnamedFiles, const std::function<int()>& body)
 {
     TChildProcess child([&] {
         if (unnamedFiles == TUnnamedFiles::NotOffered && !RefuseUnnamedTemporaryFiles())
+            return 99;
+        if (unnamedFiles == TUnnamedFiles::OfferedWithoutProc && !RefuseLinkingByName())
             return 99;
         return body();
     });
@@ -91,6 +114,7 @@ int WriteBeyondTheFileSizeLimit(const std::string& fileName)
 struct TFailedWriteCase {
     const char* Name;
     std::optional<std::string> Before; // nothing: no file yet
+    std::string FileName = "";         // in the settings folder; "": the settings file
 };
 
 void PrintTo(const TFailedWriteCase& c, std::ostream* out) { *out << c.Name; }
@@ -100,17 +124,21 @@ class IniFileFailedWrite : public IniFileWhole, public ::testing::WithParamInter
 TEST_P(IniFileFailedWrite, LeavesTheOldFileAndNoTemporaryFile)
 {
     const TFailedWriteCase& c = GetParam();
+    const std::filesystem::path fileName =
+        c.FileName.empty() ? SettingsFile() : SettingsFolder() / c.FileName;
     std::filesystem::create_directories(SettingsFolder());
-    if (c.Before)
-        WriteText(SettingsFile(), *c.Before);
+    if (c.Before) {
+        WriteText(fileName, *c.Before);
+        LastChanged(fileName, std::chrono::hours(1)); // as old as a leftover that would be removed
+    }
     const std::set<std::string> entriesBefore = FolderEntries(SettingsFolder());
 
-    TChildProcess child([] { return WriteBeyondTheFileSizeLimit(SettingsFile()); });
+    TChildProcess child([&] { return WriteBeyondTheFileSizeLimit(fileName); });
     EXPECT_EQ(child.Wait(), 0) << "1: no error raised, 2: no limit set, 3: another message";
 
     EXPECT_EQ(FolderEntries(SettingsFolder()), entriesBefore);
     if (c.Before) {
-        EXPECT_EQ(ReadText(SettingsFile()), *c.Before);
+        EXPECT_EQ(ReadText(fileName), *c.Before);
     }
 }
 
@@ -118,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(Files, IniFileFailedWrite,
     ::testing::Values(
         TFailedWriteCase{"OldFileKept",
             "; kept\n[STATE]\r\nLastOpenDirectory=/old\r\n[OPEN_RESULT]\nFilename=/a.vxr|/b.vxr\n"},
-        TFailedWriteCase{"NoFileStaysAbsent", std::nullopt}),
+        TFailedWriteCase{"NoFileStaysAbsent", std::nullopt},
+        // The file written is never taken for what a killed writer left, whatever its name.
+        TFailedWriteCase{"FileNamedLikeALeftover", StateFile("/old"), TemporaryFileName(NoProcessHere, 0)}),
     TRowName());
 
 // Another program rewrites the file again and again, long and short by turns, while this one reads it:
@@ -276,6 +306,8 @@ struct TLeftoverCase {
     TUnnamedFiles UnnamedFiles;
     // Leaves what a killed writer leaves in the settings folder, or what another process has in use.
     std::function<void()> Leave;
+    // How long ago what was left last changed.
+    std::chrono::seconds Age;
     // What stays beside the settings file after the next write.
     std::function<std::set<std::string>()> Kept;
 };
@@ -284,26 +316,29 @@ void PrintTo(const TLeftoverCase& c, std::ostream* out) { *out << c.Name << " " 
 
 class IniFileLeftovers : public IniFileWhole, public ::testing::WithParamInterface<TLeftoverCase> { };
 
-TEST_P(IniFileLeftovers, AreGoneAfterTheNextWriteUnlessTheirProcessLives)
+TEST_P(IniFileLeftovers, AreGoneAfterTheNextWriteWhenOldUnlessTheirProcessLives)
 {
     const TLeftoverCase& c = GetParam();
     if (!SystemCallFiltersAvailable())
         GTEST_SKIP() << "this machine allows no filter of system calls";
     WriteText(SettingsFile(), StateFile("/old"));
     const std::set<std::string> before = FolderEntries(SettingsFolder());
+    std::set<std::string> expected = before;
+    expected.merge(c.Kept());
 
     // The next write, by a process that finds what was left.
     ASSERT_EQ(InChild(c.UnnamedFiles,
                   [&] {
                       c.Leave();
+                      for (const std::string& name : FolderEntries(SettingsFolder()))
+                          if (!before.contains(name))
+                              LastChanged(SettingsFolder() / name, c.Age);
                       TIniFile(SettingsFile()).WriteString("STATE", "LastOpenDirectory", "/new");
                       return 0;
                   }),
         0)
         << "97: the kill did not come between the writing and the rename";
 
-    std::set<std::string> expected = before;
-    expected.merge(c.Kept());
     EXPECT_EQ(FolderEntries(SettingsFolder()), expected);
     EXPECT_EQ(ReadText(SettingsFile()), StateFile("/new"));
 }
@@ -357,6 +392,13 @@ void InUseByALiveProcess()
     PutFile(EarlierVersionsName(LiveProcess));
 }
 
+// A writer in another PID namespace, about to rename its new file.
+void InUseInAnotherProcessNamespace()
+{
+    PutFile(TemporaryFileName(NoProcessHere, 0));
+    PutFile(EarlierVersionsName(NoProcessHere));
+}
+
 std::set<std::string> Nothing() { return {}; }
 
 std::set<std::string> TheLiveProcesssFiles()
@@ -364,15 +406,29 @@ std::set<std::string> TheLiveProcesssFiles()
     return {TemporaryFileName(LiveProcess, 0), EarlierVersionsName(LiveProcess)};
 }
 
+std::set<std::string> TheOtherNamespacesFiles()
+{
+    return {TemporaryFileName(NoProcessHere, 0), EarlierVersionsName(NoProcessHere)};
+}
+
 std::vector<TLeftoverCase> LeftoverCases()
 {
+    using std::chrono::hours;
+    using std::chrono::seconds;
     std::vector<TLeftoverCase> cases;
-    for (const TUnnamedFiles unnamedFiles : {TUnnamedFiles::Offered, TUnnamedFiles::NotOffered}) {
-        cases.push_back({"KilledAtTheRename", unnamedFiles, KilledAtTheRename(unnamedFiles), Nothing});
-        cases.push_back({"LeftByAnEarlierVersion", unnamedFiles, LeftByAnEarlierVersion, Nothing});
+    for (const TUnnamedFiles unnamedFiles :
+        {TUnnamedFiles::Offered, TUnnamedFiles::NotOffered, TUnnamedFiles::OfferedWithoutProc}) {
         cases.push_back(
-            {"LeftByAnEarlierProcessOfTheSameId", unnamedFiles, LeftByAnEarlierProcessOfTheSameId, Nothing});
-        cases.push_back({"InUseByALiveProcess", unnamedFiles, InUseByALiveProcess, TheLiveProcesssFiles});
+            {"KilledAtTheRename", unnamedFiles, KilledAtTheRename(unnamedFiles), hours(1), Nothing});
+        cases.push_back({"LeftByAnEarlierVersion", unnamedFiles, LeftByAnEarlierVersion, hours(1), Nothing});
+        cases.push_back({"LeftByAnEarlierProcessOfTheSameId", unnamedFiles, LeftByAnEarlierProcessOfTheSameId,
+            hours(1), Nothing});
+        cases.push_back(
+            {"InUseByALiveProcess", unnamedFiles, InUseByALiveProcess, hours(1), TheLiveProcesssFiles});
+        cases.push_back({"InUseInAnotherProcessNamespace", unnamedFiles, InUseInAnotherProcessNamespace,
+            seconds(10), TheOtherNamespacesFiles});
+        cases.push_back({"LeftInAnotherProcessNamespace", unnamedFiles, InUseInAnotherProcessNamespace,
+            hours(1), Nothing});
     }
     return cases;
 }
@@ -495,7 +551,13 @@ TEST_F(IniFileWhole, AWriteBeyondTheSizeReadFails)
     const std::string before = StateFile("/old") + std::string(MaxIniFileSize - 64, ';') + "\n";
     WriteText(SettingsFile(), before);
     TIniFile ini(SettingsFile());
-    EXPECT_THROW(ini.WriteString("OPEN_RESULT", "Filename", std::string(64, 'f')), EIniFileError);
+    try {
+        ini.WriteString("OPEN_RESULT", "Filename", std::string(64, 'f'));
+        ADD_FAILURE() << "the write went through";
+    } catch (const EIniFileTooLarge& error) {
+        EXPECT_EQ(error.what(),
+            "Unable to write file \"" + SettingsFile().string() + "\": it would be larger than 1 MB");
+    }
     EXPECT_EQ(ReadText(SettingsFile()), before);
     ini.WriteString("STATE", "LastOpenDirectory", "/new");
     const std::string after = StateFile("/new");

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -412,6 +413,30 @@ TEST_F(SettingsTest, AFileOfTheLargestSizeReadIsRead)
     TSettings settings;
     settings.Load();
     EXPECT_EQ(settings.LastOpenDirectory, "/kept");
+}
+
+// A file of the largest size read has no room for the write test's key, yet a save that keeps its size
+// goes through: ReadOnly says what the save finds, in a writable folder and in a read-only one.
+TEST_F(SettingsTest, ReadOnlyOfAFileWithoutRoomForTheWriteTestAgreesWithTheSave)
+{
+    const std::string saved = "[STATE]\nLastOpenDirectory=/else\n";
+    for (const bool folderReadOnly : {false, true}) {
+        WriteStateFile(UserFile(), MaxIniFileSize);
+        std::optional<TReadOnlyFolder> readOnly;
+        if (folderReadOnly) {
+            readOnly.emplace(UserFile().parent_path().string());
+            if (!readOnly->Ready())
+                GTEST_SKIP() << "no read-only folder on this machine: " << readOnly->Reason();
+        }
+        TSettings settings;
+        settings.Load();
+        EXPECT_EQ(settings.ReadOnly(), folderReadOnly);
+        settings.LastOpenDirectory = "/else";
+        settings.Save();
+        const std::string after = ReadText(UserFile());
+        EXPECT_EQ(after.substr(0, saved.size()), folderReadOnly ? KeptState : saved);
+        EXPECT_EQ(after.size(), MaxIniFileSize);
+    }
 }
 
 } // namespace

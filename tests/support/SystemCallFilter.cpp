@@ -70,10 +70,11 @@ void RefuseTemporaryFlag(TProgram& Program, int Number, int FlagsArgument)
             Return(SECCOMP_RET_ERRNO | EOPNOTSUPP)});
 }
 
-void Kill(TProgram& Program, int Number)
+// The call Number does what Action says.
+void Answer(TProgram& Program, int Number, __u32 Action)
 {
-    Program.insert(Program.end(),
-        {Load(NumberOffset), UnlessEqual(static_cast<__u32>(Number), 1), Return(SECCOMP_RET_KILL_PROCESS)});
+    Program.insert(
+        Program.end(), {Load(NumberOffset), UnlessEqual(static_cast<__u32>(Number), 1), Return(Action)});
 }
 
 } // namespace
@@ -88,16 +89,26 @@ bool RefuseUnnamedTemporaryFiles()
     return Install(std::move(program));
 }
 
+bool RefuseLinkingByName()
+{
+    TProgram program = Start();
+#ifdef SYS_link
+    Answer(program, SYS_link, SECCOMP_RET_ERRNO | ENOENT);
+#endif
+    Answer(program, SYS_linkat, SECCOMP_RET_ERRNO | ENOENT);
+    return Install(std::move(program));
+}
+
 bool KillAtRename()
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     TProgram program = Start();
 #ifdef SYS_rename
-    Kill(program, SYS_rename);
+    Answer(program, SYS_rename, SECCOMP_RET_KILL_PROCESS);
 #endif
-    Kill(program, SYS_renameat);
-    Kill(program, SYS_renameat2);
+    Answer(program, SYS_renameat, SECCOMP_RET_KILL_PROCESS);
+    Answer(program, SYS_renameat2, SECCOMP_RET_KILL_PROCESS);
     return Install(std::move(program));
 }
 
