@@ -62,14 +62,18 @@ void TfrmMain::UpdateDisplay()
     bool savingAllowed = false;
     bool customStandard = false;
     if (current) {
-        const int width = current->AnalysisArea() == aaDSDual
-            ? static_cast<int>(std::lrint(FDisplayWidth / 1.8))
-            : FDisplayWidth;
+        int width = current->AnalysisArea() == aaDSDual ? static_cast<int>(std::lrint(FDisplayWidth / 1.8))
+                                                        : FDisplayWidth;
         const double aspect = current->GetAspectRatio();
         // A header without a usable aspect keeps the panel's start-up height.
-        const int height = aspect > 0 && std::isfinite(aspect)
-            ? static_cast<int>(std::lrint(1.0 / aspect * width))
-            : FDisplayHeight;
+        int height = aspect > 0 && std::isfinite(aspect) ? static_cast<int>(std::lrint(1.0 / aspect * width))
+                                                         : FDisplayHeight;
+        // A picture taller than the start-up one would push the summary pages down and bring up the
+        // left column's scroll bar at the window's own size: it keeps the start-up height and narrows.
+        if (height > FDisplayHeight) {
+            height = FDisplayHeight;
+            width = static_cast<int>(std::lrint(FDisplayHeight * aspect));
+        }
         pnlDisplay->resize(width, height);
         const bool band = current->GetCautionsEnabled();
         cautions->setText(QString::fromStdString(band ? rsHideCautionBand : rsShowCautionBand));

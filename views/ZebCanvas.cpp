@@ -423,6 +423,14 @@ int TZebCanvas::TextHeight(const std::string&)
     return FBuiltFont->Metrics.height();
 }
 
+QRect TZebCanvas::TextInk(const std::string& text)
+{
+    CurrentFont();
+    const QFontMetrics& metrics = FBuiltFont->Metrics;
+    // Measured from the baseline, where TextOut puts the ascent below the text's top.
+    return metrics.tightBoundingRect(QString::fromStdString(text)).translated(0, metrics.ascent());
+}
+
 void TZebCanvas::TextOut(int x, int y, const std::string& text)
 {
     const QString shown = QString::fromStdString(text);

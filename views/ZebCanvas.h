@@ -152,6 +152,9 @@ public:
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text);
     int TextHeight(const std::string& text);
+    // The box the text's glyphs cover when TextOut draws it at (0, 0): where its ink lies within (and
+    // around) the text box that TextWidth and TextHeight give.
+    QRect TextInk(const std::string& text);
     // Limits drawing to [left, right) x [top, bottom) until ClearClipRect.
     void SetClipRect(int left, int top, int right, int bottom);
     void ClearClipRect();

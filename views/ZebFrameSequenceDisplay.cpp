@@ -225,7 +225,7 @@ bool TZebFrameSequenceDisplay::DrawThumbnail(int32_t frameNumber, QImage& bitmap
                     QPoint(bitmap.width(), bitmap.height()));
         }
     } catch (const std::exception& error) {
-        FController->ReportPictureFailure(frameNumber, error.what());
+        FController->ReportPictureFailure(frameNumber, error);
         result = -1;
         thrown = true;
     }

@@ -11,6 +11,7 @@
 #include "views/ZebGraphTraces.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,6 +60,13 @@ public:
     const QTimer& KineticTimerObject() const { return FKineticTimer; }
     const QTimer& HoldTimerObject() const { return FHoldTimer; }
 
+    // Where the last paint with a controller put the glyphs of the band labels (an empty box for a
+    // label it did not draw).
+    struct TBandLabelInk {
+        QRect Fail, Pass, Caution;
+    };
+    const TBandLabelInk& BandLabelInk() const { return FBandLabelInk; }
+
     // Draws the marks, value traces and diagnostics of one paint; the graph uses the column-batched
     // painter, and a test may put the frame-by-frame walk in its place to compare pixels.
     using TTracePainter = std::function<void(TZebCanvas& canvas, const TZebController& controller,
@@ -81,6 +89,10 @@ private:
     void PaintMarks(const TZebGraphGeometry& geometry, const TZebGraphWindow& window);
     void PaintNoResults();
     void PaintBandLabels(const TZebGraphGeometry& geometry);
+    // Draws a band label whose glyphs must lie within the rows [top, bottom), one row clear of either
+    // edge: its font shrinks until they are no taller, and it moves from y, where its own rule puts it,
+    // the least that brings them inside. Gives the box its glyphs cover.
+    QRect TextOutWithin(const std::string& text, int x, int y, int top, int bottom);
     void PaintLegend(const TZebGraphGeometry& geometry);
     void TextOutCentred(const std::string& text, int x, int y);
 
@@ -108,6 +120,7 @@ private:
     int FLastDragDelta = 0;
     std::array<bool, 5> FShowTrace{true, true, true, true, true};
     std::array<QPoint, 5> FLegendBoxes{};
+    TBandLabelInk FBandLabelInk;
     bool FShowNoResults = true;
     bool FShowHint = false;
     TZebController* FController = nullptr;

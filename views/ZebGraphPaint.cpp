@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -164,28 +165,50 @@ void TZebGraph::PaintBandLabels(const TZebGraphGeometry& g)
     const int x = g.L + 15;
     TZebCanvas& c = FCanvas;
     c.Brush = {clWindow, bsClear};
-    c.Font.Size = Rnd(PH / 18.0);
+    const int labelSize = Rnd(PH / 18.0);
+    c.Font.Size = labelSize;
     c.Font.Bold = true;
     c.Font.Italic = true;
     c.Font.Color = FBandColour;
-    c.TextOut(x, Rnd(g.CautionTop() - PH / 7.0), rsFail.Text());
+    const int failY = Rnd(g.CautionTop() - PH / 7.0);
+    c.TextOut(x, failY, rsFail.Text());
+    FBandLabelInk = {c.TextInk(rsFail.Text()).translated(x, failY), {}, {}};
+    // PASS and CAUTION share the lowest band: CAUTION is knocked out of the caution band, PASS stands
+    // between the bars below it; either is made to fit its rows, so that neither runs into the other.
+    const int axisTop = T + PH - 3;
+    const int barBottom = g.ThresholdBarTop() + 2;
     const bool standard = g.Scale == ScaleStandard;
     if (!FController->GetCautionsEnabled()) {
-        c.TextOut(x, standard ? Rnd(T + 7.1 * PH / 8.0) : Rnd(T + 7.3 * PH / 9.0), rsPass.Text());
+        const int passY = standard ? Rnd(T + 7.1 * PH / 8.0) : Rnd(T + 7.3 * PH / 9.0);
+        FBandLabelInk.Pass = TextOutWithin(rsPass.Text(), x, passY, barBottom, axisTop);
         return;
     }
     const int cy = c.TextHeight(rsCaution.Text());
     const double passBase = (T + PH - Rnd(0.3 * PH / 7.0)) + cy / 4.0;
-    c.TextOut(
-        x, standard ? Rnd(passBase - PH / 16.0) : Rnd(passBase - double(float(PH) / 9.5f)), rsPass.Text());
+    const int passY = standard ? Rnd(passBase - PH / 16.0) : Rnd(passBase - double(float(PH) / 9.5f));
+    FBandLabelInk.Pass = TextOutWithin(rsPass.Text(), x, passY, g.CautionBottom(), axisTop);
+    c.Font.Size = standard ? Rnd(PH / 22.0) : labelSize;
     c.Font.Color = clWindow;
     const int yF1 = g.StandardFailLineY();
-    if (standard) {
-        c.Font.Size = Rnd(PH / 22.0);
-        c.TextOut(x, Rnd(yF1 + PH / 150.0), rsCaution.Text());
-    } else {
-        c.TextOut(x, Rnd32(float(yF1) - float(PH) / 9.5f), rsCaution.Text());
+    const int cautionY = standard ? Rnd(yF1 + PH / 150.0) : Rnd32(float(yF1) - float(PH) / 9.5f);
+    FBandLabelInk.Caution =
+        TextOutWithin(rsCaution.Text(), x, cautionY, std::max(g.CautionTop(), barBottom), g.CautionBottom());
+}
+
+QRect TZebGraph::TextOutWithin(const std::string& text, int x, int y, int top, int bottom)
+{
+    // A row of the background between the glyphs and the bars or band around them keeps them apart.
+    ++top;
+    --bottom;
+    TZebCanvas& c = FCanvas;
+    QRect ink = c.TextInk(text);
+    while (ink.height() > bottom - top && c.Font.Size > 1) {
+        --c.Font.Size;
+        ink = c.TextInk(text);
     }
+    y = std::max(std::min(y, bottom - ink.top() - ink.height()), top - ink.top());
+    c.TextOut(x, y, text);
+    return ink.translated(x, y);
 }
 
 void TZebGraph::PaintLegend(const TZebGraphGeometry& g)

@@ -7,7 +7,9 @@
 #include "settings/TextFormat.h"
 #include "views/Rounding.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <charconv>
@@ -248,6 +250,21 @@ TZebInformationGridBase::TZebInformationGridBase(QWidget* parent)
     setAutoFillBackground(true);
 }
 
+bool TZebInformationGridBase::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<const QHelpEvent*>(event);
+        for (const TGridCell& cell : FCells) {
+            const QRect box(cell.X, cell.Y, cell.W, cell.H);
+            if (cell.Drawn.Shown != cell.Text && box.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), QString::fromStdString(cell.Text), this, box);
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TZebInformationGridBase::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -258,13 +275,13 @@ void TZebInformationGridBase::paintEvent(QPaintEvent*)
     } catch (const std::exception&) {
         // A malformed translated format text: the grid shows what it had laid out before it.
     }
-    for (const TGridCell& cell : FCells)
+    for (TGridCell& cell : FCells)
         DrawCell(cell);
 }
 
 void TZebInformationGridBase::AddCell(int x, int y, int w, const std::string& text, TColour fill)
 {
-    FCells.push_back({x, y, w, GridLayout::RowHeight, text, fill});
+    FCells.push_back({x, y, w, GridLayout::RowHeight, text, fill, {}});
 }
 
 void TZebInformationGridBase::AddLabelCell(int row, const std::string& text, TColour fill)
@@ -296,14 +313,32 @@ void TZebInformationGridBase::AddValueColumns(
         AddCell(x + int(k) * step, y, k < 2 ? step - 2 : Rnd(W - W / 2.0 - 2 * step - 5), texts[k], fill);
 }
 
-void TZebInformationGridBase::DrawCell(const TGridCell& cell)
+TGridCellText TZebInformationGridBase::FitCellText(const TGridCell& cell)
+{
+    const int room = cell.W - 2 * GridLayout::TextMargin;
+    while (FCanvas.Font.Size > GridLayout::SmallestFontSize && FCanvas.TextWidth(cell.Text) > room)
+        --FCanvas.Font.Size;
+    TGridCellText drawn{FCanvas.Font.Size, cell.Text};
+    if (FCanvas.TextWidth(cell.Text) > room)
+        drawn.Shown = ShortenTitleToWidth(
+            cell.Text, room, [this](const std::string& text) { return FCanvas.TextWidth(text); });
+    drawn.Width = FCanvas.TextWidth(drawn.Shown);
+    drawn.X = Rnd(cell.X + (cell.W - drawn.Width) / 2.0);
+    return drawn;
+}
+
+void TZebInformationGridBase::DrawCell(TGridCell& cell)
 {
     FCanvas.Pen.Color = GridOutlineColour;
     FCanvas.Brush = {cell.Fill, bsSolid};
     FCanvas.Rectangle(cell.X, cell.Y, cell.X + cell.W, cell.Y + cell.H);
     if (cell.Text.empty())
         return;
+    TZebCanvas::TStateScope keep(FCanvas);
     FCanvas.Brush.Style = bsClear;
-    const int x = Rnd(cell.X + (cell.W - FCanvas.TextWidth(cell.Text)) / 2.0);
-    FCanvas.TextOut(x, cell.Y + 3, cell.Text);
+    const int fullHeight = FCanvas.TextHeight(cell.Text);
+    cell.Drawn = FitCellText(cell);
+    // A smaller text keeps the middle of the line a text of the grid's size has.
+    const int y = cell.Y + 3 + (fullHeight - FCanvas.TextHeight(cell.Drawn.Shown)) / 2;
+    FCanvas.TextOut(cell.Drawn.X, y, cell.Drawn.Shown);
 }

@@ -21,12 +21,21 @@
 class TResourceString;
 class TZebController;
 
+// How a paint drew a cell's text: at FontSize, as Shown (the text itself, or the text shortened from
+// its middle when even the smallest size is too wide), with its left edge at X and Width wide.
+struct TGridCellText {
+    int FontSize = 0;
+    std::string Shown;
+    int X = 0, Width = 0;
+};
+
 // One outlined, filled box with its text centred: the box covers [X, X + W] x [Y, Y + H] with the
 // right and bottom edges left out, as the canvas draws rectangles.
 struct TGridCell {
     int X = 0, Y = 0, W = 0, H = 0;
     std::string Text;
     TColour Fill = clSilver;
+    TGridCellText Drawn; // filled in when the cell is drawn
 };
 
 // Verdict colours, shared with the traffic light.
@@ -44,6 +53,10 @@ inline constexpr int RowCount = 12;
 inline constexpr int RowHeight = 19;
 inline constexpr int RowY(int row) { return 6 + 20 * row; }
 inline constexpr int LabelX = 1;
+// A cell's text stays inside its outline with a pixel to spare on each side: a text too wide at the
+// grid's font size is drawn at the largest smaller size that fits, down to SmallestFontSize.
+inline constexpr int TextMargin = 2;
+inline constexpr int SmallestFontSize = 7;
 int LabelWidth(int W);
 int ValueX(int W);
 int ValueWidth(int W);
@@ -130,6 +143,9 @@ public:
     const std::vector<TGridCell>& PaintedCells() const { return FCells; }
 
 protected:
+    // Over a cell whose text had to be shortened, the tooltip is the whole text; elsewhere the grid's
+    // own hint.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // Fills FCells for one paint; the canvas is bound, so texts can be measured.
@@ -151,5 +167,8 @@ protected:
     std::vector<TGridCell> FCells;
 
 private:
-    void DrawCell(const TGridCell& cell);
+    // Draws the cell and records how its text was fitted into it.
+    void DrawCell(TGridCell& cell);
+    // Chooses the font size (left set on the canvas) and the text shown for the cell.
+    TGridCellText FitCellText(const TGridCell& cell);
 };

@@ -207,7 +207,7 @@ void TZebLargeImageDisplay::RenderFrame(
             return;
         }
     } catch (const std::exception& error) {
-        controller.ReportPictureFailure(frameNumber, error.what());
+        controller.ReportPictureFailure(frameNumber, error);
         result = -1;
     } catch (...) {
         result = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,7 +225,7 @@ public:
     int32_t GetMaskedFrameImage(int32_t Frame, TImageHeader& Image);
     // Tells the user that the picture of Frame could not be shown after it was fetched (a view ran out
     // of memory converting or drawing it), once per pictures file like a damaged entry.
-    void ReportPictureFailure(int32_t Frame, const std::string& Cause);
+    void ReportPictureFailure(int32_t Frame, const std::exception& Error);
     bool FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const;
     bool FindCachedMask(int32_t Frame, const TZebCachedImage*& Entry) const;
     void ClearImageCaches();

@@ -119,9 +119,9 @@ int32_t TZebController::GetMaskedFrameImage(int32_t Frame, TImageHeader& Image)
     return 0;
 }
 
-void TZebController::ReportPictureFailure(int32_t Frame, const std::string& Cause)
+void TZebController::ReportPictureFailure(int32_t Frame, const std::exception& Error)
 {
-    FFileSource->ReportUnshownPicture(Frame, Cause);
+    FFileSource->ReportUnshownPicture(Frame, Error);
 }
 
 bool TZebController::FindCachedImage(int32_t Frame, const TZebCachedImage*& Entry) const

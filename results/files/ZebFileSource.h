@@ -4,6 +4,7 @@
 // appends the frame records to it, also while the analyser is still appending to the file.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -87,7 +88,7 @@ public:
     // Tells the user that the picture of this frame, read from the pictures file, could not be shown
     // after all (the views ran out of memory converting or drawing it), by the same rule as an entry
     // that cannot be unpacked. GUI thread only.
-    void ReportUnshownPicture(int32_t FrameNumber, const std::string& Cause);
+    void ReportUnshownPicture(int32_t FrameNumber, const std::exception& Error);
 
     // State.
     const std::string& HeaderError() const { return FHeaderError; }
@@ -166,9 +167,10 @@ private:
     // Tells the user, once for this reader, that its pictures are larger than its frames.
     void ReportPicturesLargerThanFrames();
     // The one place that tells of an entry of File (the mask file when Mask) that could not be shown:
-    // a box (through ReportEntryError) naming the file, the frame and the Cause for the file's first
-    // such entry; one line on stderr for each other frame; nothing for a frame told before.
-    void ReportUnshownEntry(TImageFile& File, bool Mask, int32_t FrameNumber, const std::string& Cause);
+    // a box (through ReportEntryError) naming the file, the frame and the cause of Error in the
+    // program's own translated words for the file's first such entry; one line on stderr for each other
+    // frame (with Error's own text too); nothing for a frame told before.
+    void ReportUnshownEntry(TImageFile& File, bool Mask, int32_t FrameNumber, const std::exception& Error);
     int64_t RecordOffset(uint32_t Index) const { return int64_t(FHeaderSize) + int64_t(Index) * FRecordSize; }
 
     std::string FFileName;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "results/files/EntryErrorHook.h"
 #include "results/files/ZebFileSource.h"
 #include "results/files/ZlibInflate.h"
+#include "results/model/Errors.h"
 #include "results/pictures/PictureUtils.h"
 #include "settings/TextFormat.h"
 
@@ -22,6 +24,36 @@ TResourceString rsPictureNotShown{"filesource.rspicturenotshown",
 TResourceString rsMaskNotShown{"filesource.rsmasknotshown",
     "The mask of frame %s in the mask file %s cannot be shown: %s. Other damaged masks in this file are "
     "left out without a further message."};
+// Why an entry cannot be shown, in the program's own translated words: the unpackers' own texts are
+// neither translated nor written for the user.
+TResourceString rsCompressedDataDamaged{
+    "filesource.rscompresseddatadamaged", "the compressed data is damaged"};
+TResourceString rsCompressedDataCutShort{
+    "filesource.rscompresseddatacutshort", "the compressed data is cut short"};
+TResourceString rsJpegDataDamaged{"filesource.rsjpegdatadamaged", "the JPEG data is damaged"};
+TResourceString rsNotEnoughMemory{"filesource.rsnotenoughmemory", "there is not enough memory"};
+TResourceString rsDataCannotBeUnpacked{"filesource.rsdatacannotbeunpacked", "the data cannot be unpacked"};
+
+const std::string& UnshownEntryCause(const std::exception& error)
+{
+    if (const auto* zlib = dynamic_cast<const EZDecompressionError*>(&error)) {
+        switch (zlib->Failure()) {
+        case TInflateFailure::Damaged:
+            return rsCompressedDataDamaged;
+        case TInflateFailure::CutShort:
+            return rsCompressedDataCutShort;
+        case TInflateFailure::NoMemory:
+            return rsNotEnoughMemory;
+        case TInflateFailure::LibraryFault:
+            return rsDataCannotBeUnpacked;
+        }
+    }
+    if (dynamic_cast<const EJpegError*>(&error))
+        return rsJpegDataDamaged;
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return rsNotEnoughMemory;
+    return rsDataCannotBeUnpacked;
+}
 
 // The frame's entry position in the pictures (or mask) file; 0 when the frame has none.
 uint64_t EntryRef(const TResults& results, int32_t frameNumber, bool mask)
@@ -111,7 +143,7 @@ void TzebFileSource::ReportPicturesLargerThanFrames()
 }
 
 void TzebFileSource::ReportUnshownEntry(
-    TImageFile& File, bool Mask, int32_t FrameNumber, const std::string& Cause)
+    TImageFile& File, bool Mask, int32_t FrameNumber, const std::exception& Error)
 {
     // While the analyser is still writing, an entry may be caught before its last byte: it is no damage
     // yet. The pictures read while a set grew are read again once its writer has finished.
@@ -123,18 +155,19 @@ void TzebFileSource::ReportUnshownEntry(
     // The frame as the views show it: by the timecode above its thumbnail and on its picture.
     const TResultsFrame* frame = FResults ? FResults->GetFrame(static_cast<uint32_t>(FrameNumber)) : nullptr;
     const std::string frameName = frame ? FormatPackedTimeCode(frame->TimeCode) : std::to_string(FrameNumber);
+    const std::string& cause = UnshownEntryCause(Error);
     if (File.FailureShown) {
-        std::fprintf(stderr, "%s: frame %s (record %d) not shown: %s\n", fileName.c_str(), frameName.c_str(),
-            FrameNumber, Cause.c_str());
+        std::fprintf(stderr, "%s: frame %s (record %d) not shown: %s (%s)\n", fileName.c_str(),
+            frameName.c_str(), FrameNumber, cause.c_str(), Error.what());
         return;
     }
     File.FailureShown = true;
-    ReportEntryError(FormatText(Mask ? rsMaskNotShown : rsPictureNotShown, {frameName, fileName, Cause}));
+    ReportEntryError(FormatText(Mask ? rsMaskNotShown : rsPictureNotShown, {frameName, fileName, cause}));
 }
 
-void TzebFileSource::ReportUnshownPicture(int32_t FrameNumber, const std::string& Cause)
+void TzebFileSource::ReportUnshownPicture(int32_t FrameNumber, const std::exception& Error)
 {
-    ReportUnshownEntry(FPictures, false, FrameNumber, Cause);
+    ReportUnshownEntry(FPictures, false, FrameNumber, Error);
 }
 
 int32_t TzebFileSource::UnpackEntry(
@@ -173,7 +206,7 @@ int32_t TzebFileSource::GetEntry(TImageFile& File, bool Mask, int32_t FrameNumbe
     try {
         return UnpackEntry(Image, compressed, dataSize);
     } catch (const std::exception& error) {
-        ReportUnshownEntry(File, Mask, FrameNumber, error.what());
+        ReportUnshownEntry(File, Mask, FrameNumber, error);
         return -1;
     }
 }

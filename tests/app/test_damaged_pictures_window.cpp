@@ -1,6 +1,6 @@
 // Pictures and masks that cannot be unpacked, met by the real main window while it steps through the
 // frames and replays them: one error box for each damaged file of the set, naming the file, the frame
-// and the unpacker's text; the other damaged frames show no picture without a box.
+// and why in the program's own words; the other damaged frames show no picture without a box.
 #include "tests/app/CommandWindowFixture.h"
 
 #include "results/files/EntryErrorHook.h"
@@ -44,7 +44,7 @@ TFixtureEntry NotJpeg()
     return FixtureEntry(pfBGR24, {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}, false, true);
 }
 
-// The box expected for one file: the mask file's or the pictures file's, with the unpacker's text.
+// The box expected for one file: the mask file's or the pictures file's, with the cause it names.
 struct TExpectedBox {
     bool Mask;
     std::string Cause;
@@ -110,17 +110,19 @@ protected:
 
 TEST_F(DamagedPicturesWindow, StepsAndAReplayGiveOneBoxForEachDamagedFile)
 {
+    const std::string Damaged = "the compressed data is damaged";
+    const std::string CutShort = "the compressed data is cut short";
     const struct {
         const char* Name;
         TFixtureEntry Picture;
         TFixtureEntry Mask;
         std::vector<TExpectedBox> Boxes;
     } Cases[] = {
-        {"bad_zlib", NotZlib(), GoodEntry(), {{false, "data error"}}},
-        {"cut_zlib", CutZlib(), GoodEntry(), {{false, "buffer error"}}},
-        {"not_jpeg", NotJpeg(), GoodEntry(), {{false, "JPEG error"}}},
-        {"bad_mask", GoodEntry(), NotZlib(), {{true, "data error"}}},
-        {"both_bad", CutZlib(), NotZlib(), {{false, "buffer error"}, {true, "data error"}}},
+        {"bad_zlib", NotZlib(), GoodEntry(), {{false, Damaged}}},
+        {"cut_zlib", CutZlib(), GoodEntry(), {{false, CutShort}}},
+        {"not_jpeg", NotJpeg(), GoodEntry(), {{false, "the JPEG data is damaged"}}},
+        {"bad_mask", GoodEntry(), NotZlib(), {{true, Damaged}}},
+        {"both_bad", CutZlib(), NotZlib(), {{false, CutShort}, {true, Damaged}}},
     };
     for (const auto& Case : Cases) {
         const std::string FileName = WriteSet(Case.Name, Case.Picture, Case.Mask);

@@ -3,6 +3,8 @@
 // then speak Japanese.
 #include "tests/app/LanguageTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/support/PictureFileWriter.h"
+#include "views/ZebLargeImageDisplay.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -50,6 +52,25 @@ TEST_F(JapaneseStart, MenusStatusAndBoxesAreJapanese)
     EXPECT_EQ(Prompter->Boxes[0].Kind, "error");
     EXPECT_EQ(Prompter->Boxes[0].Title, "エラー");
     EXPECT_EQ(Prompter->Boxes[0].Text, "結果ファイルの読み込み中にエラーが発生しました。");
+}
+
+// A picture that cannot be unpacked is told with the cause in Japanese too, not in zlib's words.
+TEST_F(JapaneseStart, ADamagedPicturesBoxGivesItsCauseInJapanese)
+{
+    TFixtureResultsFile file = FixtureSet(1);
+    TFixturePictureFile pictures;
+    pictures.Width = 4;
+    pictures.Height = 4;
+    pictures.Entries.push_back(FixtureEntry(1, std::vector<uint8_t>(40, 9), true)); // no zlib stream
+    file.Records[0].PictureRef = pictures.EntryPositions()[0];
+    pictures.WriteTo(Folder.File("broken.vxp"));
+    Window->LoadResultsIntoTab(Write("broken.vxr", file), 0);
+    Window->FLargeImage->grab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
+    EXPECT_NE(
+        Prompter->ErrorTexts()[0].find("を表示できません: 圧縮データが破損しています。"), std::string::npos)
+        << Prompter->ErrorTexts()[0];
 }
 
 TEST_F(JapaneseStart, QtButtonsComeFromTheToolkitFileOnly)

@@ -377,7 +377,8 @@ TEST_F(MainWindowOpen, AnEntryThatCannotBeUnpackedGivesOneBoxAfterThePaint)
     EXPECT_TRUE(Prompter->Boxes.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompter->ErrorTexts().size(), 1u);
-    EXPECT_NE(Prompter->ErrorTexts()[0].find(Folder.File("broken.vxp") + " cannot be shown: data error."),
+    EXPECT_NE(Prompter->ErrorTexts()[0].find(
+                  Folder.File("broken.vxp") + " cannot be shown: the compressed data is damaged."),
         std::string::npos)
         << Prompter->ErrorTexts()[0];
 

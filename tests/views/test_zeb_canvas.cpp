@@ -215,6 +215,45 @@ TEST_F(ZebCanvasTest, TextExtentIsAdvanceAndLineHeightOfTheFont)
     });
 }
 
+// The ink box holds every pixel the text's glyphs touch, and its height hugs them: labels are fitted
+// into rows by it.
+TEST_F(ZebCanvasTest, TextInkHoldsTheGlyphsItDraws)
+{
+    const struct {
+        const char* Text;
+        int Size;
+        bool BoldItalic;
+    } cases[] = {
+        {"PASS", 24, true},
+        {"CAUTION", 19, true},
+        {"FAIL", 9, true},
+        {"Stream_bottom", 10, false},
+        {"注意", 19, true},
+        {"合格", 24, true},
+        {"gjpqy", 12, false},
+    };
+    for (const auto& c : cases) {
+        QImage image = BlankImage(260, 80);
+        QRect ink;
+        {
+            QPainter painter(&image);
+            TZebCanvas::TPaintScope scope(Canvas, painter, ApplicationFont(), ToQColor(White));
+            Canvas.Brush.Style = bsClear;
+            Canvas.Font = {c.Size, c.BoldItalic, c.BoldItalic, clBlack};
+            Canvas.TextOut(20, 10, c.Text);
+            ink = Canvas.TextInk(c.Text).translated(20, 10);
+        }
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (PixelAt(image, x, y) != White)
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty()) << c.Text;
+        EXPECT_TRUE(ink.contains(drawn)) << c.Text;
+        EXPECT_LE(ink.height() - drawn.height(), 2) << c.Text;
+    }
+}
+
 TEST_F(ZebCanvasTest, ClipRectExcludesRightAndBottom)
 {
     const QImage image = Paint([](TZebCanvas& c) {

@@ -5,6 +5,7 @@
 #include "GraphTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "settings/ResourceStrings.h"
 #include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,73 @@ TEST_F(ZebGraphPaintTest, TooSmallForItsMarginsPaintsOnlyTheBackground)
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 ASSERT_EQ(PixelAt(image, x, y), Window) << x << "," << y;
+    }
+}
+
+// The graph's band labels in the words given, for as long as it lives; English again afterwards.
+class TBandLabelWords {
+public:
+    TBandLabelWords(const char* pass, const char* caution, const char* fail)
+    {
+        for (TResourceString* text : RegisteredResourceStrings()) {
+            const std::string& id = text->Identifier();
+            if (id == "zebgraph.rspass" || id == "zebgraph.rscaution" || id == "zebgraph.rsfail") {
+                text->SetText(id == "zebgraph.rspass" ? pass : id == "zebgraph.rscaution" ? caution : fail);
+                FTexts.push_back(text);
+            }
+        }
+    }
+    ~TBandLabelWords()
+    {
+        for (TResourceString* text : FTexts)
+            text->SetText(text->English());
+    }
+    size_t Count() const { return FTexts.size(); }
+
+private:
+    std::vector<TResourceString*> FTexts;
+};
+
+// Whatever the graph's height, scale and language, with the caution band shown or not, the glyphs of
+// each band label keep to their own rows, a row clear of the bars and the band: CAUTION inside the
+// band, PASS between the band (or the threshold bar) and the bottom axis; no two labels meet.
+TEST_F(ZebGraphPaintTest, BandLabelsKeepToTheirOwnRows)
+{
+    const struct {
+        const char *Pass, *Caution, *Fail;
+    } languages[] = {{"PASS", "CAUTION", "FAIL"}, {"合格", "注意", "不合格"}};
+    for (const auto& language : languages) {
+        const TBandLabelWords words(language.Pass, language.Caution, language.Fail);
+        ASSERT_EQ(words.Count(), 3u);
+        for (uint8_t algorithmCode : {0, 3}) {
+            TControllerFixture controller(QuietRecords(20), {algorithmCode, false});
+            Graph.SetController(controller.get());
+            for (int height : {200, 260, 360, 492, 900}) {
+                Graph.resize(720, height);
+                const TZebGraphGeometry g(720, height, algorithmCode == 0 ? ScaleStandard : ScaleExpanded);
+                for (bool caution : {true, false}) {
+                    controller->SetCautionsEnabled(caution);
+                    Render();
+                    const TZebGraph::TBandLabelInk& ink = Graph.BandLabelInk();
+                    const std::string where = std::string(language.Pass) + " algorithm " +
+                        std::to_string(algorithmCode) + " height " + std::to_string(height) +
+                        (caution ? " with the band" : " without the band");
+                    const int passTop = caution ? g.CautionBottom() : g.ThresholdBarTop() + 2;
+                    EXPECT_GT(ink.Pass.top(), passTop) << where;
+                    EXPECT_LT(ink.Pass.bottom() + 1, g.T + g.PH - 3) << where; // the axis's top row
+                    if (caution) {
+                        EXPECT_GT(ink.Caution.top(), std::max(g.CautionTop(), g.ThresholdBarTop() + 2))
+                            << where;
+                        EXPECT_LT(ink.Caution.bottom() + 1, g.CautionBottom()) << where;
+                    } else {
+                        EXPECT_TRUE(ink.Caution.isEmpty()) << where;
+                    }
+                    EXPECT_FALSE(ink.Fail.isEmpty()) << where;
+                    EXPECT_FALSE(ink.Fail.intersects(ink.Pass) || ink.Fail.intersects(ink.Caution)) << where;
+                    EXPECT_FALSE(ink.Pass.intersects(ink.Caution)) << where;
+                }
+            }
+        }
     }
 }
 

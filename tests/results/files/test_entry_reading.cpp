@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <random>
 #include <thread>
@@ -58,10 +59,12 @@ std::string Told(bool mask, const std::string& timeCode, const std::string& file
 }
 
 // The stderr line of a later one.
-std::string Logged(const std::string& file, const std::string& timeCode, int record, const std::string& cause)
+// The stderr line of a frame told before: the cause, then the unpacker's own text.
+std::string Logged(const std::string& file, const std::string& timeCode, int record, const std::string& cause,
+    const std::string& detail)
 {
     return file + ": frame " + timeCode + " (record " + std::to_string(record) + ") not shown: " + cause +
-        "\n";
+        " (" + detail + ")\n";
 }
 
 // One result set with a pictures file and a mask file whose entries belong to frames 0, 1, 2, ... in
@@ -347,8 +350,9 @@ TEST_F(EntryReadingTest, EmptyPictureIsNoPicture)
 }
 
 // An entry that cannot be unpacked is told once for its file, naming the file, the frame (by the
-// timecode the views show for it) and the unpacker's own text; the file's other such entries give -1
-// with one line on stderr each. The stored bytes are still delivered as they are.
+// timecode the views show for it) and the cause in the program's own words (the unpacker's own text
+// goes to stderr only); the file's other such entries give -1 with one line on stderr each. The stored
+// bytes are still delivered as they are.
 TEST_F(EntryReadingTest, DamagedEntriesAreToldOncePerFile)
 {
     const auto raw = Pattern(RawSize, 7);
@@ -357,14 +361,18 @@ TEST_F(EntryReadingTest, DamagedEntriesAreToldOncePerFile)
     // A zlib header asking for a preset dictionary (FDICT), its dictionary id, then deflate data.
     const std::vector<uint8_t> withDictionary = {0x78, 0xBB, 0, 0, 0, 1, 0x63, 0x00, 0x00};
     const std::vector<uint8_t> notJpeg = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
+    const std::string damaged = "the compressed data is damaged";
     const struct {
         TFixtureEntry Entry;
         std::string Cause;
+        std::string Detail;
     } cases[] = {
-        {FixtureEntry(pfBGR24, cut, true), "buffer error"},
-        {FixtureEntry(pfBGR24, withDictionary, true), "need dictionary"},
-        {FixtureEntry(pfBGR24, notJpeg, false, true), "JPEG error"},
-        {FixtureEntry(pfBGR24, Pattern(40, 9), true), "data error"},
+        {FixtureEntry(pfBGR24, cut, true), "the compressed data is cut short", "buffer error"},
+        // A whole stream of more bytes than the picture has.
+        {FixtureEntry(pfBGR24, FixtureZlib(Pattern(2 * RawSize, 7)), true), damaged, "buffer error"},
+        {FixtureEntry(pfBGR24, withDictionary, true), damaged, "need dictionary"},
+        {FixtureEntry(pfBGR24, notJpeg, false, true), "the JPEG data is damaged", "JPEG error"},
+        {FixtureEntry(pfBGR24, Pattern(40, 9), true), damaged, "data error"},
     };
     for (const auto& c : cases) {
         // A good picture first, then three damaged ones.
@@ -382,8 +390,10 @@ TEST_F(EntryReadingTest, DamagedEntriesAreToldOncePerFile)
         const std::string logged = testing::internal::GetCapturedStderr();
         const std::string file = Base + ".vxp";
         EXPECT_EQ(Shown, std::vector<std::string>{Told(false, "00:00:00:01", file, c.Cause)});
-        EXPECT_EQ(logged, Logged(file, "00:00:00:02", 2, c.Cause) + Logged(file, "00:00:00:03", 3, c.Cause))
-            << c.Cause;
+        EXPECT_EQ(logged,
+            Logged(file, "00:00:00:02", 2, c.Cause, c.Detail) +
+                Logged(file, "00:00:00:03", 3, c.Cause, c.Detail))
+            << c.Detail;
     }
 }
 
@@ -401,8 +411,8 @@ TEST_F(EntryReadingTest, PicturesFileAndMaskFileAreToldApart)
     }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(Shown,
-        (std::vector<std::string>{Told(true, "00:00:00:00", Base + ".vxm", "data error"),
-            Told(false, "00:00:00:00", Base + ".vxp", "data error")}));
+        (std::vector<std::string>{Told(true, "00:00:00:00", Base + ".vxm", "the compressed data is damaged"),
+            Told(false, "00:00:00:00", Base + ".vxp", "the compressed data is damaged")}));
 }
 
 // A picture the views could not show after it was read (out of memory while converting or drawing)
@@ -413,16 +423,18 @@ TEST_F(EntryReadingTest, PictureTheViewsCouldNotShowIsToldOncePerFile)
     TzebFileSource& source = Open(PictureFile({FixtureEntry(pfBGR24, Pattern(RawSize, 1)),
         FixtureEntry(pfBGR24, notZlib, true), FixtureEntry(pfBGR24, Pattern(RawSize, 2))}));
     testing::internal::CaptureStderr();
-    source.ReportUnshownPicture(0, "std::bad_alloc");
-    source.ReportUnshownPicture(0, "std::bad_alloc");
+    source.ReportUnshownPicture(0, std::bad_alloc());
+    source.ReportUnshownPicture(0, std::bad_alloc());
     TImageHeader image;
     EXPECT_EQ(source.GetImage(1, image), -1);
-    source.ReportUnshownPicture(2, "std::bad_alloc");
+    source.ReportUnshownPicture(2, std::bad_alloc());
     const std::string logged = testing::internal::GetCapturedStderr();
     const std::string file = Base + ".vxp";
-    EXPECT_EQ(Shown, std::vector<std::string>{Told(false, "00:00:00:00", file, "std::bad_alloc")});
+    const std::string noMemory = "there is not enough memory";
+    EXPECT_EQ(Shown, std::vector<std::string>{Told(false, "00:00:00:00", file, noMemory)});
     EXPECT_EQ(logged,
-        Logged(file, "00:00:00:01", 1, "data error") + Logged(file, "00:00:00:02", 2, "std::bad_alloc"));
+        Logged(file, "00:00:00:01", 1, "the compressed data is damaged", "data error") +
+            Logged(file, "00:00:00:02", 2, noMemory, "std::bad_alloc"));
 }
 
 TEST_F(EntryReadingTest, TwoThreadsReadTheirOwnEntries)
