@@ -55,6 +55,17 @@ protected:
             Tick();
     }
 
+    // The analyser clears its busy bit; the polls that follow take its last record, and five quiet
+    // seconds later following ends.
+    void WriterFinishes(const std::string& path)
+    {
+        SetStatusWord(path, 0);
+        Now += 1s;
+        Ticks(4);
+        Now += 6s;
+        Ticks(4);
+    }
+
     // The verdict row of the summary grid as painted now: its text and fill.
     TGridCell SummaryVerdict() const
     {
@@ -248,11 +259,7 @@ TEST_F(MainWindowLive, DamagedLiveSetIsFollowedWhileItsWriterWrites)
         EXPECT_TRUE(Prompter->Boxes.empty());
         if (preallocating)
             std::filesystem::resize_file(path, headerSize + Records * recordSize);
-        SetStatusWord(path, 0);
-        Now += 1s;
-        Ticks(4);
-        Now += 6s;
-        Ticks(4);
+        WriterFinishes(path);
         ASSERT_EQ(Window->Controller(0), live);
         EXPECT_EQ(live->State(), zebsViewing);
         EXPECT_EQ(Prompter->ErrorTexts(),
@@ -473,11 +480,7 @@ TEST_F(MainWindowLive, BusyWriterIsFollowedWhateverItsCountAndTotal)
             Ticks(4);
             ASSERT_EQ(live->State(), zebsAnalysing) << written;
         }
-        SetStatusWord(path, 0);
-        Now += 1s;
-        Ticks(4);
-        Now += 6s;
-        Ticks(4);
+        WriterFinishes(path);
         ASSERT_EQ(Window->Controller(0), live);
         EXPECT_EQ(live->State(), zebsViewing);
         EXPECT_EQ(live->GetFrameCount(), int32_t(c.FramesWritten));
