@@ -315,14 +315,20 @@ void TZebInformationGridBase::AddValueColumns(
 
 TGridCellText TZebInformationGridBase::FitCellText(const TGridCell& cell)
 {
+    // Every cell is fitted at every paint: each text is measured once per size tried.
     const int room = cell.W - 2 * GridLayout::TextMargin;
-    while (FCanvas.Font.Size > GridLayout::SmallestFontSize && FCanvas.TextWidth(cell.Text) > room)
+    int width = FCanvas.TextWidth(cell.Text);
+    while (FCanvas.Font.Size > GridLayout::SmallestFontSize && width > room) {
         --FCanvas.Font.Size;
+        width = FCanvas.TextWidth(cell.Text);
+    }
     TGridCellText drawn{FCanvas.Font.Size, cell.Text};
-    if (FCanvas.TextWidth(cell.Text) > room)
+    if (width > room) {
         drawn.Shown = ShortenTitleToWidth(
             cell.Text, room, [this](const std::string& text) { return FCanvas.TextWidth(text); });
-    drawn.Width = FCanvas.TextWidth(drawn.Shown);
+        width = FCanvas.TextWidth(drawn.Shown);
+    }
+    drawn.Width = width;
     drawn.X = Rnd(cell.X + (cell.W - drawn.Width) / 2.0);
     return drawn;
 }
