@@ -14,6 +14,8 @@ extern TResourceString rsNoVxrForVxm;
 extern TResourceString rsCloseTabQuestion;
 extern TResourceString rsAnalysisTerminated;
 extern TResourceString rsRecordsLeftUnread;
+extern TResourceString rsWriterStopped;
+extern TResourceString rsAnotherAnalysis;
 extern TResourceString rsViewResult;
 extern TResourceString rsResultsFilter;
 extern TResourceString rsAnalysisSummary;

@@ -153,7 +153,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     resize(DesignClientSize.width(), DesignClientSize.height() + 20);
     qApp->installEventFilter(this); // the key preview
     // FormCreate
-    FTrafficLight = 0;
+    FTrafficLight = TTrafficLight::None;
     setWindowTitle(Q(rsApplicationTitle.Text() + " " + AppVersionText()));
 }
 

@@ -29,6 +29,7 @@
 #include "app/rules/Replay.h"
 #include "app/rules/SessionFileValues.h"
 #include "app/rules/TabViewState.h"
+#include "app/rules/TrafficLight.h"
 #include "results/controller/ZebController.h"
 
 class QAction;
@@ -104,7 +105,7 @@ public:
     int CurrentTab() const;
     const std::array<std::string, 3>& StatusTexts(int Tab) const { return FStatusTexts.at(Tab); }
     const TTabViewState& ViewState(int Tab) const { return FViewStates.at(Tab); }
-    uint8_t TrafficLight() const { return FTrafficLight; }
+    TTrafficLight TrafficLight() const { return FTrafficLight; }
     TSettings& Settings() { return *FSettings; }
     TToaster& Toaster() { return *FToaster; }
     // The menu item (or menu) with this component name; nullptr for none or a destroyed one.
@@ -135,10 +136,13 @@ public:
     void RefreshDisplay() { UpdateDisplay(); }
     void UpdateStatusBar();
     void UpdateTrafficLight();
-    void SetTrafficLight(uint8_t Light);
+    void SetTrafficLight(TTrafficLight Light);
     void tmrMainTimer();
-    // Tells the user, once per set, of a finished set whose reading stopped at a damaged record.
-    void ReportUnreadRecords();
+    // What the streams' controllers found in their files since the last tick: a writer that stopped
+    // short (told each time), a finished set whose reading stopped at a damaged record (told once per
+    // load), a header told anew (the tab's caption and texts follow), another analysis in a stream's
+    // files (loaded again from its start, and told). The boxes come once the window shows the news.
+    void ReportStreamNews();
     void btnStopAnalysisClick() { RefreshDisplay(); }
 
     // --- Navigation, marks, masks and zoom (MainWindowCommands.cpp) ---
@@ -196,8 +200,9 @@ public:
     // --- Commands that open dialogs (MainWindowDialogs.cpp) ---
     void mitmSaveResultsAsClick();
     void mitmSaveSelectionClick();
-    // The save commands are offered for a loaded set while none of its streams is still being written
-    // or broken off: a copy taken meanwhile would pass for a finished stream.
+    // The save commands are offered for a loaded set while every stream's writer has finished: a copy
+    // of a stream still written, or left by a writer that stopped short (and may resume), would pass
+    // for a finished stream.
     bool SavingAllowed() const;
     // The save dialog for the current set over First..Last, or why it cannot be saved.
     void SaveCurrentSet(int64_t First, int64_t Last);
@@ -333,6 +338,20 @@ private:
     void ResetTab(int Tab, const std::string& Caption);
     // Selects a tab without running the tab-change handler (the programmatic changes of open and close).
     void SelectTabQuietly(int Tab);
+    // The tab's caption and its analysed-by and analysis texts, from its controller's names.
+    void ShowStreamNames(int Tab);
+    // Loads a stream into a tab that the user did not ask for now (one that appeared late, or another
+    // analysis in a stream's files): the summary page shown stays, and the Complete Summary takes it.
+    void LoadStreamUnasked(const std::string& FileName, int Tab);
+    // Whether a results file's header can be read whole now, so that loading it shows it rather than
+    // an error of a file still being written. A file of another kind counts as readable: loading it
+    // tells why it cannot be shown.
+    static bool ResultsHeaderReadable(const std::string& FileName);
+    // Loads the streams of the set opened by name that were missing and whose files can now be read.
+    void LoadLateStreams();
+    // Runs a dialog that borrows the current set's controllers; the main timer leaves the sets alone
+    // meanwhile (the dialog's own event loop runs it).
+    void RunBorrowingDialog(const std::function<void()>& Run);
     friend class TLoadGuard;
 
     std::unique_ptr<TSettings> FSettings;
@@ -344,13 +363,22 @@ private:
     std::array<std::array<std::string, 3>, TabCount> FStatusTexts;
     std::array<TTabViewState, TabCount> FViewStates;
     std::array<bool, TabCount> FUnreadRecordsReported{}; // of the set in the tab
+    // The multi-stream set opened by name, and which of its streams were missing when it was opened:
+    // those are looked for while it stays open.
+    struct TOpenedSet {
+        std::string FileName;
+        TTestType TestType = ttNone;
+        std::array<bool, TabCount> Missing{};
+    } FOpenedSet;
+    std::chrono::steady_clock::time_point FNextWatchTime{}; // of the slow look at every stream's files
+    int FBorrowingDialogs = 0; // open dialogs that borrow controllers
     bool FResultTabsShown = false;
     bool FTabsLinked = true;
     int FPreviousTab = 0;
     std::chrono::steady_clock::time_point FNextTrafficLightTime{};
     int FDisplayHeight = 0;
     int FDisplayWidth = 0;
-    uint8_t FTrafficLight = 0;
+    TTrafficLight FTrafficLight = TTrafficLight::None;
     bool FShownOnce = false;
     int FLoadDepth = 0;           // loads in progress (their progress callback processes events)
     bool FCloseRequested = false; // the window closes once the load has returned

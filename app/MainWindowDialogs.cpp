@@ -57,15 +57,26 @@ void TfrmMain::SaveCurrentSet(int64_t First, int64_t Last)
     // The commands are disabled while a stream is still being written; this covers any other way in.
     if (!SavingAllowed())
         return;
-    ShowSaveResults(this, *FPrompter, CurrentSetStreams(), First, Last, SaveResultsInitialDir);
+    RunBorrowingDialog(
+        [&] { ShowSaveResults(this, *FPrompter, CurrentSetStreams(), First, Last, SaveResultsInitialDir); });
 }
 
 bool TfrmMain::SavingAllowed() const
 {
     const std::vector<TZebController*> streams = CurrentSetStreams();
     return !streams.empty() && std::none_of(streams.begin(), streams.end(), [](const TZebController* Stream) {
-        return Stream && (Stream->State() == zebsAnalysing || Stream->State() == zebsError);
+        return Stream && Stream->Condition() != TStreamCondition::Finished;
     });
+}
+
+void TfrmMain::RunBorrowingDialog(const std::function<void()>& Run)
+{
+    ++FBorrowingDialogs;
+    struct TReturned {
+        int& Dialogs;
+        ~TReturned() { --Dialogs; }
+    } returned{FBorrowingDialogs};
+    Run();
 }
 
 void TfrmMain::mitmClipInformationClick()
@@ -75,7 +86,7 @@ void TfrmMain::mitmClipInformationClick()
         return;
     TfrmMaterialDescription dialog(this);
     dialog.ShowTexts(*controller);
-    FPrompter->ExecDialog(dialog);
+    RunBorrowingDialog([&] { FPrompter->ExecDialog(dialog); });
 }
 
 void TfrmMain::mitmCASValuesClick()
@@ -85,7 +96,7 @@ void TfrmMain::mitmCASValuesClick()
         return;
     TfrmCASValues dialog(this);
     dialog.SetController(controller);
-    FPrompter->ExecDialog(dialog);
+    RunBorrowingDialog([&] { FPrompter->ExecDialog(dialog); });
 }
 
 // Captured keys take effect at once; the dialog has no cancel.

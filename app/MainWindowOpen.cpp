@@ -144,11 +144,16 @@ void TfrmMain::OpenResultsFile(const std::string& FileName)
     const TTestType testType = source->Header().TestType;
     const int count = ResultsFileCount(testType);
     CloseCurrentResults(false);
+    FOpenedSet = {};
     if (count > 1) {
+        FOpenedSet.FileName = FileName;
+        FOpenedSet.TestType = testType;
         for (int i = 0; i < std::min(count, TabCount) && !FCloseRequested; ++i) {
             const std::string name = ResultsFileName(FileName, ResultsFileSuffix(testType, i), testType);
             if (FileExists(name))
                 LoadResultsIntoTab(name, i);
+            // A stream missing now may be written later, as its analysis starts: it is looked for.
+            FOpenedSet.Missing[i] = !FControllers[i];
         }
         // A tab the set left empty (the current one of a set opened before) would hide the new set.
         if (!CurrentController())
@@ -247,26 +252,70 @@ void TfrmMain::LoadResultsIntoTab(const std::string& FileName, int Tab)
             controller.SetCautionsEnabled(FSettings->ShowCautionBand);
         }
         controller.SetOnProgress(nullptr);
-        FStatusTexts[Tab][1] = FormatText(rsAnalysedWithLicence, {controller.GetCompanyName()});
-        FStatusTexts[Tab][2] = AnalysisDescription(controller.GetAnalysisName(),
-            controller.GetSourceTypeName(), controller.GetAnalysisAlgorithmVersion());
+        ShowStreamNames(Tab);
         GridPageControl->setCurrentIndex(0);
-        tabcResults->setTabText(Tab, PlainCaption(controller.TabTitle()));
         FStatusTexts[Tab][0] = FileName;
-        // A set whose writer is busy is followed, also one without records yet or one that already
-        // holds its expected total: the writer may write more, and may update the total in place.
-        if (controller.IsWriting()) {
-            controller.SetState(zebsAnalysing);
-            controller.SetCurrentFrame(controller.GetFrameCount() - 1);
-        } else {
-            controller.SetState(zebsViewing);
-        }
+        // A set whose writer was busy as its records were read is followed, also one without records
+        // yet or one that already holds its expected total: the writer may write more, and may update
+        // the total in place.
+        controller.StartWatching();
     } catch (const std::exception& error) {
         ProgressBar1->hide();
         const std::string text = FormatText(rsErrorLoadingFile, {std::string(error.what())});
         FStatusTexts[Tab] = {text, "", ""};
         FreeController(Tab);
         ShowError(text);
+    }
+}
+
+void TfrmMain::ShowStreamNames(int Tab)
+{
+    const TZebController& controller = *FControllers[Tab];
+    FStatusTexts[Tab][1] = FormatText(rsAnalysedWithLicence, {controller.GetCompanyName()});
+    FStatusTexts[Tab][2] = AnalysisDescription(controller.GetAnalysisName(), controller.GetSourceTypeName(),
+        controller.GetAnalysisAlgorithmVersion());
+    tabcResults->setTabText(Tab, PlainCaption(controller.TabTitle()));
+    if (Tab == CurrentTab())
+        UpdateStatusBar();
+}
+
+bool TfrmMain::ResultsHeaderReadable(const std::string& FileName)
+{
+    if (!FileExists(FileName))
+        return false;
+    TResults results; // the reader borrows it, so it is declared first and goes last
+    TzebFileSource source(FileName, &results);
+    try {
+        return source.Open();
+    } catch (const EzebFileError&) {
+        return true;
+    }
+}
+
+void TfrmMain::LoadStreamUnasked(const std::string& FileName, int Tab)
+{
+    const int page = GridPageControl->currentIndex();
+    const bool overallShown = GridPageControl->isTabVisible(GridPageControl->indexOf(OverallSheet));
+    LoadResultsIntoTab(FileName, Tab);
+    GridPageControl->setCurrentIndex(page);
+    if (overallShown) {
+        FOverallGrid->Clear();
+        FillOverallGrid();
+    }
+    UpdateDisplay();
+}
+
+void TfrmMain::LoadLateStreams()
+{
+    const TTestType testType = FOpenedSet.TestType;
+    for (int i = 0; i < TabCount && !FCloseRequested; ++i) {
+        if (!FOpenedSet.Missing[i] || FControllers[i])
+            continue;
+        const std::string name = ResultsFileName(FOpenedSet.FileName, ResultsFileSuffix(testType, i), testType);
+        if (!ResultsHeaderReadable(name))
+            continue;
+        FOpenedSet.Missing[i] = false;
+        LoadStreamUnasked(name, i);
     }
 }
 
@@ -393,6 +442,7 @@ void TfrmMain::CloseAnalysisSet(bool Confirm)
         return;
     StopReplay();
     DetachViews();
+    FOpenedSet = {};
     for (int i = 0; i < TabCount; ++i) {
         FControllers[i].reset();
         ResetTab(i, std::to_string(i + 1) + ".");

@@ -4,6 +4,7 @@
 
 #include "app/MainTexts.h"
 #include "app/rules/TrafficLight.h"
+#include "results/controller/SetCompleteness.h"
 #include "results/files/ZebFileSource.h"
 #include "settings/TextFormat.h"
 #include "views/ZebAdvancedInformationGrid.h"
@@ -156,38 +157,37 @@ void TfrmMain::UpdateStatusBar()
 
 void TfrmMain::tmrMainTimer()
 {
-    // A load processes events: reading or closing a set under it would pull its controller away. The timer
-    // keeps running, and the first tick after the load does the work.
-    if (FClosed || Loading())
+    // A load processes events, and a dialog that borrows the set's controllers runs its own event loop:
+    // reading, reloading or closing a set under either would pull a controller away. The timer keeps
+    // running, and the first tick after them does the work.
+    if (FClosed || Loading() || FBorrowingDialogs > 0)
         return;
     tmrMain->stop();
     tmrMain->setInterval(10);
     const bool readNow = tmrMain->interval() * tmrMainTag > 20;
+    const bool watchNow = FClock() >= FNextWatchTime;
+    if (watchNow)
+        FNextWatchTime = FClock() + TZebController::WatchInterval;
     bool stateChanged = false; // of any tab: the current set's save commands may depend on it
     for (int i = 0; i < TabCount; ++i) {
         TZebController* controller = FControllers[i].get();
         if (!controller)
             continue;
         const TZebState stateBefore = controller->State();
-        // A set is followed while its writer's busy bit is set, whatever its count and expected total.
-        if (controller->State() == zebsAnalysing &&
-            (controller->GetFrameCount() != static_cast<int64_t>(controller->GetFrameTotal()) ||
-                controller->IsWriting())) {
-            if (readNow) {
-                controller->UpdateLiveState(false);
-                if (i == CurrentTab())
-                    controller->SetNeedRefresh(true);
-            }
-        } else if (controller->State() == zebsAnalysing) {
-            controller->FinishFollowing();
+        if (controller->State() == zebsAnalysing && readNow) {
+            controller->UpdateLiveState(false);
+            if (i == CurrentTab())
+                controller->SetNeedRefresh(true);
         }
+        if (watchNow)
+            controller->WatchFiles();
         stateChanged = stateChanged || controller->State() != stateBefore;
     }
     tmrMainTag = readNow ? 0 : tmrMainTag + 1;
     pnlLiveDisplay->hide();
     if (TZebController* current = CurrentController()) {
         tmrMain->setInterval(current->State() == zebsAnalysing ? 10 : 5);
-        if (current->State() == zebsError) {
+        if (current->Condition() == TStreamCondition::MarkedForDeletion) {
             CloseCurrentResults(false);
             ShowError(rsAnalysisTerminated);
         }
@@ -202,30 +202,50 @@ void TfrmMain::tmrMainTimer()
         UpdateTrafficLight();
         FNextTrafficLightTime = FClock() + std::chrono::milliseconds(500);
     }
-    ReportUnreadRecords();
+    ReportStreamNews();
+    if (watchNow)
+        LoadLateStreams();
     if (!FClosed)
         tmrMain->start();
 }
 
-void TfrmMain::ReportUnreadRecords()
+void TfrmMain::ReportStreamNews()
 {
-    // A finished set whose reading stopped at a damaged record shows only what came before it: the
-    // user is told once per set, so that what was kept never passes for the whole set.
     std::vector<std::string> reports;
+    std::vector<int> reloads;
     for (int i = 0; i < TabCount; ++i) {
-        const TZebController* controller = FControllers[i].get();
-        if (!controller || FUnreadRecordsReported[i])
+        TZebController* controller = FControllers[i].get();
+        if (!controller)
             continue;
-        if (const uint32_t unread = controller->RecordsLeftUnread(); unread > 0) {
+        const TStreamNews news = controller->TakeNews();
+        if (news.NamesChanged)
+            ShowStreamNames(i);
+        if (news.WriterStopped)
+            reports.push_back(FormatText(rsWriterStopped, {controller->FileName(), controller->GetFrameCount()}));
+        // A finished set whose reading stopped at a damaged record shows only what came before it: the
+        // user is told once per set, so that what was kept never passes for the whole set.
+        if (const uint32_t unread = controller->RecordsLeftUnread(); unread > 0 && !FUnreadRecordsReported[i]) {
             FUnreadRecordsReported[i] = true;
             reports.push_back(FormatText(
                 rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));
         }
+        // Another analysis is loaded once its header can be read; until then the old one stays, without
+        // pictures (none of the new analysis may show beside it).
+        if (controller->Condition() == TStreamCondition::AnotherAnalysis &&
+            ResultsHeaderReadable(controller->FileName()))
+            reloads.push_back(i);
     }
-    if (reports.empty())
+    if (reports.empty() && reloads.empty())
         return;
-    // Behind the box the window already shows what it says: the verdict of partial results, and no
-    // light for what was read of the set.
+    for (const int tab : reloads) {
+        if (!FControllers[tab])
+            continue;
+        const std::string name = FControllers[tab]->FileName();
+        LoadStreamUnasked(name, tab);
+        reports.push_back(FormatText(rsAnotherAnalysis, {name}));
+    }
+    // Behind the boxes the window already shows what they say: the verdict of partial results, and the
+    // light of what was read of the set.
     UpdateTrafficLight();
     // The boxes come after the walk over the tabs: a box processes events, which may close a tab.
     for (const std::string& report : reports)
@@ -236,26 +256,18 @@ void TfrmMain::UpdateTrafficLight()
 {
     const std::vector<TZebController*> streams = CurrentSetStreams();
     if (streams.empty()) {
-        SetTrafficLight(0);
+        SetTrafficLight(TTrafficLight::None);
         return;
     }
     // A stream without frames has no verdict yet: a set still waiting for its first record is no PASS.
-    const auto verdictOf = [](const TZebController& stream) {
-        return stream.GetFrameCount() > 0 ? stream.GetMarkedResult() : rstNone;
-    };
     std::vector<TResultsStatus> results;
-    bool recordsUnread = false;
     for (const TZebController* stream : streams)
-        if (stream) {
-            results.push_back(verdictOf(*stream));
-            recordsUnread = recordsUnread || stream->RecordsLeftUnread() > 0;
-        }
-    const uint8_t light =
-        streams.size() > 1 ? CombinedTrafficLight(results) : TrafficLightOf(results.front());
-    SetTrafficLight(recordsUnread ? TrafficLightWithRecordsUnread(light) : light);
+        if (stream)
+            results.push_back(stream->GetFrameCount() > 0 ? stream->GetMarkedResult() : rstNone);
+    SetTrafficLight(SetTrafficLightOf(results, SetReadWhole(streams)));
 }
 
-void TfrmMain::SetTrafficLight(uint8_t Light)
+void TfrmMain::SetTrafficLight(TTrafficLight Light)
 {
     if (Light == FTrafficLight)
         return;
@@ -270,14 +282,14 @@ void TfrmMain::SetTrafficLight(uint8_t Light)
         {&rsTrafficCaution, QColor(255, 128, 0), ":/kzeb/caution.png"},
         {&rsTrafficFail, QColor(255, 0, 0), ":/kzeb/fail.png"},
     };
-    if (Light == 0 || Light > 3) {
+    if (Light == TTrafficLight::None) {
         pnlTrafficLight->hide();
         // The icon would otherwise keep a verdict that no longer holds: that of a set closed, or a PASS
         // of a set now known to be damaged.
         QApplication::setWindowIcon(QIcon());
         return;
     }
-    const TLightLook& look = looks[Light - 1];
+    const TLightLook& look = looks[static_cast<int>(Light) - 1];
     const QPixmap image(look.Image);
     imTrafficLight->setPixmap(image);
     lblTrafficLight->setText(QString::fromStdString(look.Text->Text()));

@@ -129,26 +129,6 @@ bool MissesExpectedTotal(const TZebController& controller)
     return total != 0 && int64_t(total) != int64_t(controller.GetFrameCount());
 }
 
-TSetCompleteness CompletenessOf(std::span<const TZebController* const> streams)
-{
-    bool partial = false;
-    for (const TZebController* stream : streams) {
-        if (!stream)
-            continue;
-        const bool missesTotal = MissesExpectedTotal(*stream);
-        if (missesTotal && stream->State() == zebsAnalysing)
-            return TSetCompleteness::Analysing;
-        partial = partial || missesTotal || stream->RecordsLeftUnread() > 0;
-    }
-    return partial ? TSetCompleteness::Partial : TSetCompleteness::Whole;
-}
-
-TSetCompleteness CompletenessOf(const TZebController& stream)
-{
-    const TZebController* const streams[] = {&stream};
-    return CompletenessOf(streams);
-}
-
 void TStatusRows::Reset(const TStatusRowTexts& texts)
 {
     IsFail = IsCaution = false;

@@ -7,6 +7,7 @@
 // stay readable (PaintedCells) so that the layout can be checked without reading glyphs.
 #include "views/ZebCanvas.h"
 
+#include "results/controller/SetCompleteness.h"
 #include "results/model/ResultsTypes.h"
 
 #include <QWidget>
@@ -96,17 +97,6 @@ struct TControllerIdentity {
     static TControllerIdentity Of(const TZebController* controller);
     bool operator==(const TControllerIdentity&) const = default;
 };
-
-// How much of the analysis a result set shows, over all its streams, as its verdict's suffix and fill
-// tell: a verdict of part of a set never passes for the whole set's.
-enum class TSetCompleteness : uint8_t {
-    Whole,     // every stream holds its expected total and was read to its end
-    Partial,   // a stream misses its expected total, or the reading of its finished results file
-               // stopped at a damaged record with records left unread
-    Analysing, // a stream short of its expected total is still being analysed
-};
-TSetCompleteness CompletenessOf(std::span<const TZebController* const> streams);
-TSetCompleteness CompletenessOf(const TZebController& stream);
 
 // Rows 0-6 of the summary and overall grids for one result set (the first stream of a multi-stream
 // set): status, source, title, analysis timecode, marked and recorded length, verdict.

@@ -1,20 +1,36 @@
 // The traffic light's verdict over one or several streams.
 #include "app/rules/TrafficLight.h"
 
-uint8_t TrafficLightOf(TResultsStatus Result) { return static_cast<uint8_t>(Result); }
-
-uint8_t CombinedTrafficLight(std::span<const TResultsStatus> Results)
+TTrafficLight TrafficLightOf(TResultsStatus Result)
 {
-    uint8_t light = 0;
+    switch (Result) {
+    case rstPass:
+        return TTrafficLight::Pass;
+    case rstCaution:
+        return TTrafficLight::Caution;
+    case rstFail:
+        return TTrafficLight::Fail;
+    default:
+        return TTrafficLight::None;
+    }
+}
+
+TTrafficLight CombinedTrafficLight(std::span<const TResultsStatus> Results)
+{
+    TTrafficLight light = TTrafficLight::None;
     for (TResultsStatus result : Results) {
         if (result == rstFail)
-            return 3;
+            return TTrafficLight::Fail;
         if (result == rstCaution)
-            light = 2;
-        else if (result == rstPass && light != 2)
-            light = 1;
+            light = TTrafficLight::Caution;
+        else if (result == rstPass && light != TTrafficLight::Caution)
+            light = TTrafficLight::Pass;
     }
     return light;
 }
 
-uint8_t TrafficLightWithRecordsUnread(uint8_t Light) { return Light == 3 ? Light : 0; }
+TTrafficLight SetTrafficLightOf(std::span<const TResultsStatus> Results, bool ReadWhole)
+{
+    const TTrafficLight light = CombinedTrafficLight(Results);
+    return ReadWhole || light == TTrafficLight::Fail ? light : TTrafficLight::None;
+}

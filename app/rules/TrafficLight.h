@@ -1,15 +1,23 @@
 #pragma once
-// The traffic light's verdict: 0 none, 1 PASS, 2 CAUTION, 3 FAIL.
+// The traffic light's verdict over the streams of a set.
 #include <cstdint>
 #include <span>
 
 #include "results/model/ResultsTypes.h"
 
-// The verdict of one stream's marked section (rstPass 1, rstCaution 2, rstFail 3; rstNone 0).
-uint8_t TrafficLightOf(TResultsStatus Result);
+enum class TTrafficLight : uint8_t {
+    None = 0, // no verdict: the light is hidden
+    Pass = 1,
+    Caution = 2,
+    Fail = 3,
+};
+
+// The verdict of one stream's marked section (rstNone gives None).
+TTrafficLight TrafficLightOf(TResultsStatus Result);
 // The verdict over the streams of a multi-stream set: any FAIL fails, else any CAUTION, else PASS when
-// a stream passed; 0 when no stream gave a verdict.
-uint8_t CombinedTrafficLight(std::span<const TResultsStatus> Results);
-// The light of a set of which a stream has records left unread, behind a damaged record: a FAIL of
-// what was read stands, but a PASS or CAUTION of part of the set is no verdict on it (0).
-uint8_t TrafficLightWithRecordsUnread(uint8_t Light);
+// a stream passed; None when no stream gave a verdict.
+TTrafficLight CombinedTrafficLight(std::span<const TResultsStatus> Results);
+// The light of a set whose streams gave Results: their verdict while the set was read whole (a stream
+// still being written shows its running verdict); otherwise a FAIL of what was read stands, but a PASS
+// or CAUTION of part of the set is no verdict on it.
+TTrafficLight SetTrafficLightOf(std::span<const TResultsStatus> Results, bool ReadWhole);

@@ -59,6 +59,12 @@ bool TZebController::Open()
 {
     if (!FFileSource->Open())
         return false;
+    TakeNames();
+    return true;
+}
+
+void TZebController::TakeNames()
+{
     const TResultsFileHeader& header = FResults->Header();
     FCompanyName = header.CompanyName.empty() ? rsUnknown.Text() : header.CompanyName;
     FAnalysisStandard = header.AnalysisStandard;
@@ -66,10 +72,49 @@ bool TZebController::Open()
     FAnalysisArea = header.AnalysisArea;
     FTabTitle = header.TabTitle;
     FAnalysisName = header.AnalysisName.empty() ? GetStandardName() : header.AnalysisName;
-    return true;
 }
 
 void TZebController::ReadNewFrames() { FFileSource->ReadFrames(); }
+
+TZebState TZebController::State() const
+{
+    switch (FCondition) {
+    case TStreamCondition::NotLoaded:
+        return zebsIdle;
+    case TStreamCondition::Following:
+        return zebsAnalysing;
+    case TStreamCondition::Finished:
+    case TStreamCondition::WriterStopped:
+        return zebsViewing;
+    case TStreamCondition::MarkedForDeletion:
+    case TStreamCondition::AnotherAnalysis:
+        break;
+    }
+    return zebsError;
+}
+
+void TZebController::SetState(TZebState Value)
+{
+    static constexpr TStreamCondition Shown[] = {TStreamCondition::NotLoaded, TStreamCondition::Finished,
+        TStreamCondition::Following, TStreamCondition::MarkedForDeletion};
+    FCondition = Value < std::size(Shown) ? Shown[Value] : TStreamCondition::MarkedForDeletion;
+}
+
+void TZebController::StartWatching()
+{
+    // The busy bit as read with the records: a writer that finished during the load has not had its
+    // last records taken, and is followed until they are.
+    FLastFileStamp = FFileSource->StampAtLastRead();
+    FLastFrameCount = -1;
+    if (NoticedAnotherAnalysis())
+        return;
+    if (FFileSource->WriterFinishedAtLastRead()) {
+        FCondition = TStreamCondition::Finished;
+    } else {
+        FCondition = TStreamCondition::Following;
+        SetCurrentFrame(GetFrameCount() - 1);
+    }
+}
 
 void TZebController::ReadFollowingTheEnd()
 {
@@ -82,40 +127,63 @@ void TZebController::ReadFollowingTheEnd()
         SetCurrentFrame(GetFrameCount() - 1);
 }
 
+bool TZebController::NoticedAnotherAnalysis()
+{
+    if (FFileSource->TakeRetoldHeader()) {
+        TakeNames();
+        FNews.NamesChanged = true;
+    }
+    if (!FFileSource->ResultsFileReplaced())
+        return false;
+    FCondition = TStreamCondition::AnotherAnalysis;
+    FNeedRefresh = true;
+    return true;
+}
+
+void TZebController::NoteGrowth(int32_t Count, TFileStamp Stamp)
+{
+    const auto Now = FClock();
+    if (FLastFrameCount >= 0)
+        FLongestQuietSpell = std::max(FLongestQuietSpell, Now - FLastGrowthTime);
+    FLastFrameCount = Count;
+    FLastFileStamp = Stamp;
+    FLastGrowthTime = Now;
+}
+
+std::chrono::steady_clock::duration TZebController::QuietLimit() const
+{
+    return std::max<std::chrono::steady_clock::duration>(
+        std::chrono::seconds(LiveIdleSeconds), 2 * FLongestQuietSpell);
+}
+
 void TZebController::UpdateLiveState(bool Finished)
 {
     FNeedRefresh = true;
-    FState = zebsAnalysing;
-    // Read before the frames: once clear, the frames read next include the writer's last one.
-    const bool writing = FFileSource->BusyWriting();
+    FCondition = TStreamCondition::Following;
     ReadFollowingTheEnd();
+    if (NoticedAnotherAnalysis())
+        return;
 
-    // The file growing is growth, not only the frames taken: behind a damaged record the reading stands
-    // still while the writer goes on, and such a set is followed for as long as it is written.
+    // The file changing is growth, not only the frames taken: behind a damaged record the reading
+    // stands still while the writer goes on, and such a set is followed for as long as it is written.
     const int32_t Count = GetFrameCount();
-    const TFileStamp Stamp = FFileSource->ResultsFileStamp();
-    const auto Now = FClock();
-    if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount || Stamp != FLastFileStamp)) {
-        FLastFrameCount = Count;
-        FLastFileStamp = Stamp;
-        FLastGrowthTime = Now;
-    } else if (Finished || Now - std::chrono::seconds(LiveIdleSeconds) > FLastGrowthTime) {
-        if (!writing) {
-            EndFollowing();
-        } else if (WroteItsExpectedTotal()) {
-            // The writer is gone without clearing its busy bit, but after its last frame: the analysis
-            // is complete, and its last record is as final as the others.
-            FFileSource->ReadAsFinished();
-            ReadFollowingTheEnd();
-            EndFollowing();
-        } else {
-            FState = zebsError;
-        }
+    const TFileStamp Stamp = FFileSource->StampAtLastRead();
+    if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount || Stamp != FLastFileStamp))
+        NoteGrowth(Count, Stamp);
+    const auto QuietFor = FClock() - FLastGrowthTime;
+    if (FFileSource->WriterFinishedAtLastRead()) {
+        if (Finished || QuietFor > std::chrono::seconds(LiveIdleSeconds) ||
+            int64_t(Count) == int64_t(GetFrameTotal()))
+            EndFollowing(TStreamCondition::Finished);
+    } else if (Finished || QuietFor > QuietLimit()) {
+        // Quiet with its busy bit set: the writer is gone, or pauses. Nothing writes its last records
+        // meanwhile, so they are taken. A writer that wrote its expected total completed the analysis.
+        FFileSource->ReadAsFinished(true);
+        EndFollowing(WroteItsExpectedTotal() ? TStreamCondition::Finished : TStreamCondition::WriterStopped);
     }
 
-    // A results file cut and rewritten by a new analysis ends this set like a file marked for deletion.
-    if (FFileSource->MarkedForDeletion() || FFileSource->ResultsFileReplaced())
-        FState = zebsError;
+    if (FCondition != TStreamCondition::AnotherAnalysis && FFileSource->MarkedForDeletion())
+        FCondition = TStreamCondition::MarkedForDeletion;
 }
 
 bool TZebController::WroteItsExpectedTotal() const
@@ -124,25 +192,74 @@ bool TZebController::WroteItsExpectedTotal() const
     return total != 0 && FFileSource->WrittenRecords() >= total;
 }
 
-void TZebController::FinishFollowing()
+void TZebController::EndFollowing(TStreamCondition To)
 {
     // The records read while the writer was busy held back the last one, which it might still have been
-    // writing; now every whole record is final.
+    // writing, and the one before a damaged record; now every whole record is final. A writer may
+    // rewrite the timecodes of its records as it finishes.
     ReadFollowingTheEnd();
-    EndFollowing();
-}
-
-void TZebController::EndFollowing()
-{
+    FFileSource->RereadTakenRecords();
+    if (NoticedAnotherAnalysis())
+        return;
+    FLastFileStamp = FFileSource->StampAtLastRead();
     // A picture read while the set grew may have been caught before the writer finished it.
     ReadPicturesAgain();
-    FState = zebsViewing;
+    FCondition = To;
+    FNews.WriterStopped = FNews.WriterStopped || To == TStreamCondition::WriterStopped;
     FNeedRefresh = true;
+}
+
+void TZebController::WatchFiles()
+{
+    if (FCondition == TStreamCondition::NotLoaded || FCondition == TStreamCondition::MarkedForDeletion ||
+        FCondition == TStreamCondition::AnotherAnalysis)
+        return;
+    if (FFileSource->ResultsNameHoldsAnotherFile()) {
+        FCondition = TStreamCondition::AnotherAnalysis;
+        FNeedRefresh = true;
+        return;
+    }
+    const bool Following = FCondition == TStreamCondition::Following;
+    // While the set is followed, pictures missing are asked for again anyway; once it is viewed, those
+    // written since are read again.
+    if (FFileSource->LookForSiblings(!Following)) {
+        ReadPicturesAgain();
+        FNeedRefresh = true;
+    }
+    const TFileStamp Stamp = FFileSource->ResultsFileStamp();
+    if (Following || Stamp == FLastFileStamp)
+        return;
+    // Written to since it was last read: still the same analysis (header texts told anew are taken)?
+    // A file that cannot be read in full just now is looked at again next time.
+    const bool Same = FFileSource->StillHoldsWhatWasTaken();
+    if (NoticedAnotherAnalysis() || !Same)
+        return;
+    const uint32_t TotalBefore = GetFrameTotal();
+    FFileSource->RereadFrameTotal();
+    const bool Grew = Stamp.Size > FLastFileStamp.Size;
+    FLastFileStamp = Stamp;
+    if (Grew || FFileSource->BusyWriting() || GetFrameTotal() != TotalBefore)
+        FollowAgain();
+    else if (FFileSource->MarkedForDeletion())
+        FCondition = TStreamCondition::MarkedForDeletion;
+    FNeedRefresh = true;
+}
+
+void TZebController::FollowAgain()
+{
+    const auto Now = FClock();
+    // A writer that resumed after a pause counts that pause among its own.
+    if (FCondition == TStreamCondition::WriterStopped)
+        FLongestQuietSpell = std::max(FLongestQuietSpell, Now - FLastGrowthTime);
+    FFileSource->ReadAsFinished(false);
+    FCondition = TStreamCondition::Following;
+    FLastFrameCount = GetFrameCount();
+    FLastGrowthTime = Now;
 }
 
 uint32_t TZebController::RecordsLeftUnread() const
 {
-    return FState == zebsViewing ? FFileSource->RecordsLeftAtStop() : 0;
+    return State() == zebsViewing ? FFileSource->RecordsLeftAtStop() : 0;
 }
 
 void TZebController::SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress)

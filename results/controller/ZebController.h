@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "results/files/File64.h"
 #include "results/model/Results.h"
@@ -18,12 +19,39 @@
 #include "results/pictures/ImageCache.h"
 #include "results/pictures/ImageHeader.h"
 
-// The state of an opened set.
+// The state of an opened set, as the views show it.
 enum TZebState : uint8_t {
     zebsIdle = 0,      // nothing loaded yet
-    zebsViewing = 1,   // complete results shown
-    zebsAnalysing = 2, // the results file is still growing
-    zebsError = 3,     // the analysis stopped without completing, or the file is marked for deletion
+    zebsViewing = 1,   // the results shown are all the files hold (complete, or partial when the writer stopped)
+    zebsAnalysing = 2, // the results file is still being written
+    zebsError = 3,     // the file is marked for deletion, or now holds another analysis
+};
+
+// Why a stream is in its state: what its files said at the last look. Only the controller moves it on:
+//   Following -> Finished          the writer cleared its busy bit and then wrote nothing for
+//                                  LiveIdleSeconds (or the set holds its expected total); or, its busy
+//                                  bit still set, went quiet after writing its expected total
+//   Following -> WriterStopped     the busy bit is set, but the writer has been quiet for longer than it
+//                                  ever paused before, and at least LiveIdleSeconds, short of its total
+//   Finished, WriterStopped -> Following   the results file grew, its busy bit is set, or its expected
+//                                  total changed
+//   any -> MarkedForDeletion       the writer marked the file for deletion
+//   any -> AnotherAnalysis         the files now hold another analysis
+// When following ends, every whole record the file holds is taken (the last one too) and the records
+// taken are read again once, as the writer may rewrite their timecodes as it finishes.
+enum class TStreamCondition : uint8_t {
+    NotLoaded,         // zebsIdle
+    Following,         // zebsAnalysing
+    Finished,          // zebsViewing
+    WriterStopped,     // zebsViewing, as partial results: the writer may resume, or is gone
+    MarkedForDeletion, // zebsError: the window closes the set once it is shown
+    AnotherAnalysis,   // zebsError: the window loads the stream again from its start
+};
+
+// What happened to a stream since the window last asked, for it to tell or show.
+struct TStreamNews {
+    bool WriterStopped = false; // the writer went quiet short of its analysis: the user is told
+    bool NamesChanged = false;  // the header was told anew: the tab's caption and texts follow it
 };
 
 enum TControllerMode : uint8_t {
@@ -56,6 +84,8 @@ class TZebController {
 public:
     // Seconds without new frames after which a growing file counts as finished.
     static constexpr int LiveIdleSeconds = 5;
+    // How often the files of every open set are looked at (WatchFiles).
+    static constexpr std::chrono::seconds WatchInterval{1};
 
     // Creates the result set and its reader on FileName; opens nothing yet. Tag is the tab index.
     TZebController(
@@ -70,19 +100,24 @@ public:
     bool Open();
     // Reads the frame records appended since the last call, calling the progress callback.
     void ReadNewFrames();
-    // Follows a file that is still being written; Finished ends the analysis without the idle wait. The
-    // file growing or being written into keeps it followed; after LiveIdleSeconds without that, the
-    // set is viewed when its writer has cleared its busy bit, or has left it set but wrote the header's
-    // expected total (the writer is gone after its last frame); otherwise the analysis broke off.
+    // Once the load has read the frames: the set is followed when its writer was busy as they were read
+    // (the cursor on the last frame), else viewed. From then on its files are watched.
+    void StartWatching();
+    // One look at a followed file, at the live rate: takes the records appended, follows the end when
+    // the cursor was on it, and ends following when the writer has finished or gone quiet (see
+    // TStreamCondition). Finished ends it at once, as if the file had been quiet long enough.
     void UpdateLiveState(bool Finished);
-    // Ends the following of a file whose writer has finished (its busy bit is clear): takes every whole
-    // record the file now holds, the last one too, and the expected total the header now holds; the
-    // pictures and masks read while the set grew are read again (the caches are dropped). The set is
-    // then viewed.
-    void FinishFollowing();
-    // The whole records of a finished set's results file that were left unread: the reading stopped
-    // for good at a record out of sequence, and these follow it. 0 while the set is not being viewed
-    // (ahead of a writer that preallocates zeros, records out of sequence are its reserve).
+    // One look at the set's files, at the slow rate, whatever the condition: another file at the results
+    // file's name, pictures or masks that appeared or changed; and for a set not followed, a results
+    // file written to since (followed again when it grew, its busy bit is set or its total changed).
+    // A set marked for deletion or holding another analysis is not looked at again.
+    void WatchFiles();
+    TStreamCondition Condition() const { return FCondition; }
+    // What happened since the last call (and is then forgotten).
+    TStreamNews TakeNews() { return std::exchange(FNews, TStreamNews{}); }
+    // The whole records of a viewed set's results file that were left unread: the reading stopped for
+    // good at a record out of sequence, and these follow it. 0 while the set is followed (ahead of a
+    // writer that preallocates zeros, records out of sequence are its reserve).
     uint32_t RecordsLeftUnread() const;
     // The reader's progress callback while frames are read (position 0.0 .. 1.0; set the flag to cancel).
     void SetOnProgress(std::function<void(double Pos, bool& Cancelled)> OnProgress);
@@ -93,9 +128,10 @@ public:
     TResults& Results() const { return *FResults; }
     TzebFileSource& FileSource() const { return *FFileSource; }
     int32_t Tag() const { return FTag; }
-    TZebState State() const { return FState; }
-    void SetState(TZebState Value) { FState = Value; }
-    TControllerMode AnalysisMode() const { return FState == zebsAnalysing ? cmFile : cmNone; }
+    TZebState State() const;
+    // For a set whose files are not watched (the views' tests): the condition that shows as Value.
+    void SetState(TZebState Value);
+    TControllerMode AnalysisMode() const { return State() == zebsAnalysing ? cmFile : cmNone; }
     int32_t CapturedFrames() const { return 0; }
     bool NeedRefresh() const { return FNeedRefresh; }
     void SetNeedRefresh(bool Value) { FNeedRefresh = Value; }
@@ -249,9 +285,21 @@ private:
     // Reads the new frames and the expected total; the current frame moves to the new end when the user
     // was watching the end (or the set has hardly begun).
     void ReadFollowingTheEnd();
-    // Ends the following of a file whose frames have all been read: the pictures read while it grew are
-    // read again, and the set is viewed.
-    void EndFollowing();
+    // Takes over what the reader noticed while reading: a header told anew (the names follow it), or
+    // another analysis in the file. True for the latter.
+    bool NoticedAnotherAnalysis();
+    // Takes the shown names from the result set's header.
+    void TakeNames();
+    // A followed file changed: the time of its last growth is now.
+    void NoteGrowth(int32_t Count, TFileStamp Stamp);
+    // How long a busy writer may be quiet before it counts as stopped: LiveIdleSeconds, or twice its
+    // longest pause so far, so that a writer that flushes its records every few seconds is no stop.
+    std::chrono::steady_clock::duration QuietLimit() const;
+    // Ends following: every whole record is taken (the last too), the records taken are read again and
+    // the pictures read while the set grew are dropped; the set is then in condition To.
+    void EndFollowing(TStreamCondition To);
+    // A viewed set whose results file is written to again is followed again from where reading stood.
+    void FollowAgain();
     // The results file holds as many written records as its header expects (a total of 0 expects none).
     bool WroteItsExpectedTotal() const;
 
@@ -266,7 +314,8 @@ private:
     std::string FAnalysisName;
     uint8_t FAnalysisStandard = 0;
     TSourceType FSourceType = stNone;
-    TZebState FState = zebsIdle;
+    TStreamCondition FCondition = TStreamCondition::NotLoaded;
+    TStreamNews FNews;
     std::string FFileName;
     bool FAllowReplay = false;
     TZebMask FOverlayMask = zebmtNone;
@@ -274,8 +323,9 @@ private:
     int64_t FMarkedStart = -1;
     int64_t FMarkedEnd = -1;
     std::chrono::steady_clock::time_point FLastGrowthTime{};
+    std::chrono::steady_clock::duration FLongestQuietSpell{}; // of a busy writer that went on writing
     int32_t FLastFrameCount = -1;
-    TFileStamp FLastFileStamp;
+    TFileStamp FLastFileStamp; // the results file as last read or looked at
     TAnalysisArea FAnalysisArea = aaNone;
     std::string FTabTitle;
     TZebImageCache FImageCache;

@@ -101,6 +101,13 @@ TFileStamp TFile64::Stamp() const
         static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+bool TFile64::NameHoldsAnotherFile() const
+{
+    struct stat opened, named;
+    return ::fstat(FHandle, &opened) == 0 && ::stat(FFilename.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino);
+}
+
 void TFile64::SetSize(int64_t NewSize)
 {
     if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)

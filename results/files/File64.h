@@ -54,6 +54,9 @@ public:
     int64_t Size() const;
     // The file's length and modification time now; Size -1 without a valid handle.
     TFileStamp Stamp() const;
+    // The file's name now names another regular file: one renamed over it, or the name removed and
+    // made anew. False while the name names this file or nothing.
+    bool NameHoldsAnotherFile() const;
     // Raises EWriteError "Stream write error" once the file has no name left in the file system (it,
     // or its folder, was removed while open): what was written to it is lost when it is closed.
     void CheckStillLinked() const;

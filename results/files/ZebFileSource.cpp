@@ -40,6 +40,23 @@ int64_t FileSizeOf(const std::string& name)
     return ::stat(name.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
 }
 
+// Whether two readings of a results header (Now of Size bytes, Taken as taken) are of one analysis: the
+// same version, and the same creation time, video, rate, frame size and test type. Everything else of
+// a header (its descriptive texts, the verdicts written at the end) a writer may tell anew.
+bool SameAnalysis(const uint8_t* Now, const std::vector<uint8_t>& Taken)
+{
+    if (Taken.size() < sizeof(uint32_t) || std::memcmp(Now, Taken.data(), sizeof(uint32_t)) != 0)
+        return false;
+    try {
+        const TResultsFileHeader a = DecodeResultsHeader(Now, Taken.size());
+        const TResultsFileHeader b = DecodeResultsHeader(Taken.data(), Taken.size());
+        return a.Creation == b.Creation && a.VideoFormat == b.VideoFormat && a.FrameRate == b.FrameRate &&
+            a.FrameWidth == b.FrameWidth && a.FrameHeight == b.FrameHeight && a.TestType == b.TestType;
+    } catch (const std::exception&) {
+        return false; // a header cut short inside its texts: nothing tells it is the same analysis
+    }
+}
+
 // Every value 0, false or empty: what the reader publishes before its first header read.
 TResultsFileHeader EmptyHeader()
 {
@@ -92,6 +109,77 @@ TImageFileHeader TzebFileSource::ReadImageFileHeader(
     return header;
 }
 
+TImageFileHeader TzebFileSource::ReadSiblingHeader(TImageFile& Image, bool Mask) const
+{
+    Image.Seen = Image.File->Stamp();
+    if (Mask) {
+        const TImageFileHeader mask = ReadImageFileHeader(Image, rsthevxpfileyouaret, rsthevxpfileyouaret2);
+        // Masks are never larger than the overlay's grid; a larger one only makes every overlay slow.
+        if (mask.Width() > MaskGridSize || mask.Height() > MaskGridSize)
+            throw EzebFileError(rsthevxpfileyouaret.Text());
+        return mask;
+    }
+    const TImageFileHeader pictures = ReadImageFileHeader(Image, rstheimagesfileyouaret, rstheimagesfileyouaret2);
+    const TPictureSize largest = LargestAnalysedPicture(FHeader);
+    Image.LargerThanFrames = Image.Width > largest.Width || Image.Height > largest.Height;
+    return pictures;
+}
+
+bool TzebFileSource::TakeSiblingAt(TImageFile& Image, bool Mask, const std::string& Name)
+{
+    if (Image.File ? !Image.File->NameHoldsAnotherFile() : FileSizeOf(Name) < int64_t(ImageFileHeaderSize))
+        return false;
+    TImageFile found;
+    found.File = TFile64::Open(Name, TFile64::fmOpenReadShareDenyNone);
+    TImageFileHeader header;
+    try {
+        if (!found.File)
+            return false;
+        header = ReadSiblingHeader(found, Mask);
+    } catch (const std::exception&) {
+        return false; // not (yet) a whole header of a file of ours: looked at again next time
+    }
+    {
+        const std::unique_lock swapping(Image.Swap);
+        Image.File = std::move(found.File);
+        Image.Seen = found.Seen;
+        Image.Version = found.Version;
+        Image.AllZlib = found.AllZlib;
+        Image.Width = found.Width;
+        Image.Height = found.Height;
+        Image.LargerThanFrames = found.LargerThanFrames;
+        Image.FailureShown = false;
+        Image.FramesTold.clear();
+    }
+    if (Mask) {
+        FHasMask = true;
+    } else {
+        FInvertedImage = header.InvertedImage();
+        const auto guard = FResults->LockGuard();
+        FResults->FImageWidth = static_cast<uint16_t>(Image.Width);
+        FResults->FImageHeight = static_cast<uint16_t>(Image.Height);
+    }
+    return true;
+}
+
+bool TzebFileSource::LookForSiblings(bool WrittenToo)
+{
+    if (!FResultsFile || FResultsFileReplaced)
+        return false;
+    const std::string resultsName = WithResultsExtension(FFileName);
+    bool changed = TakeSiblingAt(FPictures, false, ResultsSiblingName(resultsName, PicturesExtension));
+    if (FResultsFileVersion >= 12)
+        changed = TakeSiblingAt(FMask, true, ResultsSiblingName(resultsName, MaskExtension)) || changed;
+    for (TImageFile* image : {&FPictures, &FMask}) {
+        if (!image->File)
+            continue;
+        const TFileStamp stamp = image->File->Stamp();
+        changed = changed || (WrittenToo && stamp != image->Seen);
+        image->Seen = stamp;
+    }
+    return changed;
+}
+
 bool TzebFileSource::ReadHeader(const std::string& FileName)
 {
     FHeaderError.clear();
@@ -126,19 +214,10 @@ bool TzebFileSource::ReadHeader(const std::string& FileName)
         FHeaderSize = ResultsHeaderSizes[FResultsFileVersion];
         FEstimatedResults = WholeRecordsInFile(FResultsFile->Size());
 
-        if (FPictures.File) {
-            FInvertedImage = ReadImageFileHeader(FPictures, rstheimagesfileyouaret, rstheimagesfileyouaret2)
-                                 .InvertedImage();
-            const TPictureSize largest = LargestAnalysedPicture(FHeader);
-            FPictures.LargerThanFrames = FPictures.Width > largest.Width || FPictures.Height > largest.Height;
-        }
-        if (FMask.File) {
-            const TImageFileHeader mask =
-                ReadImageFileHeader(FMask, rsthevxpfileyouaret, rsthevxpfileyouaret2);
-            // Masks are never larger than the overlay's grid; a larger one only makes every overlay slow.
-            if (mask.Width() > MaskGridSize || mask.Height() > MaskGridSize)
-                throw EzebFileError(rsthevxpfileyouaret.Text());
-        }
+        if (FPictures.File)
+            FInvertedImage = ReadSiblingHeader(FPictures, false).InvertedImage();
+        if (FMask.File)
+            ReadSiblingHeader(FMask, true);
     } catch (const EzebFileError&) {
         throw;
     } catch (const std::exception& error) {
@@ -246,11 +325,17 @@ void TzebFileSource::ReadFrames()
     // Read before the size and the records: what is read after the writer has cleared its busy bit is
     // what it finished, the last record too.
     const bool writerFinished = FWriterGone || !BusyWriting();
-    const int64_t size = FResultsFile->Size();
+    FWriterFinishedAtLastRead = writerFinished;
+    FStampAtLastRead = FResultsFile->Stamp();
+    const int64_t size = FStampAtLastRead.Size;
     FEstimatedResults = FWriterGone ? WrittenRecordsInFile(size) : WholeRecordsInFile(size);
     const uint32_t estimated = FEstimatedResults;
     if (FFrameCount >= estimated)
         return;
+    if (StillStoppedAtMisnumberedRecord()) {
+        FStoppedOutOfSequence = true;
+        return;
+    }
     bool cancelled = false;
     if (FOnProgress)
         FOnProgress(0.0, cancelled);
@@ -321,8 +406,13 @@ void TzebFileSource::ReadFrames()
             (FResultsFileVersion == 0 || RecordFrameNumber(record(runStop + 1)) == runStop + 1))
             ++runStop;
         const bool outOfSequence = runStop < followed;
-        if (writerFinished && !outOfSequence && runStop == estimated - 1 && runStop < runLimit)
+        // Once the writer has finished, a whole record is final whatever follows it: the last one, and
+        // the one before a misnumbered record (the reading stops at that one for good).
+        if (writerFinished && runStop < runLimit && (outOfSequence || runStop == estimated - 1)) {
+            if (outOfSequence)
+                FOutOfSequenceAt = runStop + 1;
             ++runStop;
+        }
         FStoppedOutOfSequence = outOfSequence;
         if (runStop == FFrameCount)
             break; // out of sequence, or the last record waits for its successor or for the writer to finish
@@ -352,41 +442,112 @@ void TzebFileSource::ReadFrames()
     }
 }
 
+void TzebFileSource::RereadTakenRecords()
+{
+    if (!FResultsFile || FRecordSize == 0 || FResultsFileReplaced)
+        return;
+    const uint32_t taken = FFrameCount;
+    const uint32_t blockRecords = std::min(taken, MaxBlockRecords);
+    std::vector<uint8_t> bytes(size_t(blockRecords) * FRecordSize);
+    std::vector<TResultsFrame> reread(blockRecords);
+    for (uint32_t first = 0; first < taken; first += blockRecords) {
+        const uint32_t count = std::min(blockRecords, taken - first);
+        const int64_t size = int64_t(count) * FRecordSize;
+        if (FResultsFile->ReadAt(RecordOffset(first), bytes.data(), size_t(size)) != size)
+            return; // cut meanwhile: the next look at the file tells what it holds
+        const auto resultsLock = FResults->LockGuard(); // the set's converter decodes the timecodes
+        DecodeResultsRecords(bytes.data(), FResultsFileVersion, first, count, FResults->FTimeCodeUtil,
+            reread.data());
+        bool same = true;
+        size_t k = 0;
+        FResults->ForEachFrameSpanUnlocked(first, first + count, [&](const TResultsFrame* held, size_t n) {
+            for (size_t i = 0; i < n && same; ++i, ++k) {
+                TResultsFrame compared = reread[k];
+                compared.TimeCode = held[i].TimeCode;
+                same = std::memcmp(&compared, &held[i], sizeof compared) == 0;
+            }
+        });
+        if (!same) {
+            FResultsFileReplaced = true;
+            return;
+        }
+        FResults->RetimeFramesUnlocked(first, reread.data(), count);
+    }
+}
+
+bool TzebFileSource::StillStoppedAtMisnumberedRecord()
+{
+    if (FOutOfSequenceAt != FFrameCount)
+        return false;
+    // A writer that resumed may since have written the slot it had reserved there.
+    uint8_t number[4];
+    if (FResultsFile->ReadAt(RecordOffset(FFrameCount) + ResultsRecordOffset::FrameNumber, number,
+            sizeof number) == sizeof number &&
+        ReadLE<uint32_t>(number) == FFrameCount) {
+        FOutOfSequenceAt = UINT32_MAX;
+        return false;
+    }
+    return true;
+}
+
 // A restarted analyser cuts the file and writes a new header and records; by the next call the new
 // analysis may already be longer than what was taken, so the length alone cannot tell. The header and
 // the last record taken are read again (two small reads) and compared with what was taken. A writer
 // that reserves zero bytes ahead of its records changes nothing that was taken: a record is taken only
 // once its successor is written, and cutting the unused reserve leaves the file as long as what was read.
+// A header that differs only in what does not tell one analysis from another (its descriptive texts,
+// the verdicts written at the end) is the same analysis told anew.
 TzebFileSource::TTakenCheck TzebFileSource::CheckWhatWasTaken() const
 {
     const int64_t readEnd = FFrameCount > 0 ? RecordOffset(FFrameCount) : int64_t(FHeaderTaken.size());
     if (FResultsFile->Size() < readEnd)
         return TTakenCheck::Rewritten;
     uint8_t now[ResultsHeaderSize];
-    const auto differs = [&](int64_t offset, const std::vector<uint8_t>& taken, auto blank) {
-        if (FResultsFile->ReadAt(offset, now, taken.size()) != int64_t(taken.size()))
-            return std::optional<bool>();
+    const auto readBlanked = [&](int64_t offset, size_t size, auto blank) {
+        if (FResultsFile->ReadAt(offset, now, size) != int64_t(size))
+            return false;
         blank(now);
-        return std::optional<bool>(std::memcmp(now, taken.data(), taken.size()) != 0);
+        return true;
     };
-    std::optional<bool> changed = differs(
-        0, FHeaderTaken, [&](uint8_t* header) { BlankInPlaceHeaderFields(header, FHeaderTaken.size()); });
-    if (changed == false && FFrameCount > 0)
-        changed = differs(RecordOffset(FFrameCount - 1), FLastRecordTaken,
-            [&](uint8_t* record) { BlankInPlaceRecordFields(record, FResultsFileVersion); });
-    if (!changed)
+    if (!readBlanked(0, FHeaderTaken.size(), [&](uint8_t* header) {
+            BlankInPlaceHeaderFields(header, FHeaderTaken.size());
+        }))
         return TTakenCheck::Unreadable;
-    return *changed ? TTakenCheck::Rewritten : TTakenCheck::Unchanged;
+    bool headerRetold = false;
+    if (std::memcmp(now, FHeaderTaken.data(), FHeaderTaken.size()) != 0) {
+        if (!SameAnalysis(now, FHeaderTaken))
+            return TTakenCheck::Rewritten;
+        headerRetold = true;
+    }
+    if (FFrameCount > 0) {
+        if (!readBlanked(RecordOffset(FFrameCount - 1), FLastRecordTaken.size(),
+                [&](uint8_t* record) { BlankInPlaceRecordFields(record, FResultsFileVersion); }))
+            return TTakenCheck::Unreadable;
+        if (std::memcmp(now, FLastRecordTaken.data(), FLastRecordTaken.size()) != 0)
+            return TTakenCheck::Rewritten;
+    }
+    return headerRetold ? TTakenCheck::HeaderRetold : TTakenCheck::Unchanged;
 }
 
 bool TzebFileSource::StillHoldsWhatWasTaken()
 {
     if (FResultsFileReplaced)
         return false;
-    const TTakenCheck check = CheckWhatWasTaken();
-    if (check == TTakenCheck::Rewritten)
+    switch (CheckWhatWasTaken()) {
+    case TTakenCheck::Unchanged:
+        return true;
+    case TTakenCheck::HeaderRetold:
+        ReadResultsHeader();
+        CopyHeaderIntoResults();
+        FHeaderRetold = true;
+        return true;
+    case TTakenCheck::Rewritten:
         FResultsFileReplaced = true;
-    return check == TTakenCheck::Unchanged;
+        return false;
+    case TTakenCheck::Unreadable:
+        break;
+    }
+    return false;
 }
 
 void TzebFileSource::KeepLastRecordTaken(const uint8_t* Record)

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/files/File64.h"
@@ -45,30 +47,58 @@ public:
     // first checks that the file still holds what was taken from it; once it does not, it takes nothing
     // more.
     void ReadFrames();
-    // True once ReadFrames found that the results file no longer holds what was taken from it: it is
-    // shorter than what had been read, or its header or the last record taken reads differently (the
-    // fields a writer rewrites in place aside). Another analysis is being written into it. From then on
-    // the entry readers give -1 (no picture), so that nothing of the new analysis shows beside the old
-    // one's frames.
+    // Whether ReadFrames last found the writer done (its busy bit clear, or taken as finished): the
+    // records it took are then final, the last one too. The busy bit is read with the records, before
+    // the file's size, so that what a load took and how it is followed agree.
+    bool WriterFinishedAtLastRead() const { return FWriterFinishedAtLastRead; }
+    // The results file's length and modification time as ReadFrames last took its size: any later
+    // change is writing that the records taken have not seen.
+    TFileStamp StampAtLastRead() const { return FStampAtLastRead; }
+    // True once the results file no longer holds what was taken from it: another analysis is being
+    // written into it. It is shorter than what had been read, its header tells of another analysis (its
+    // creation time, version, format, rate, frame size or test type differ), or a record taken reads
+    // differently in more than its timecode. From then on nothing more is taken and the entry readers
+    // give -1 (no picture), so that nothing of the new analysis shows beside the old one's frames.
     bool ResultsFileReplaced() const { return FResultsFileReplaced.load(); }
-    // The whole records of the file after the last one taken, when the last call stopped at a record
-    // whose follower is not numbered next; 0 when it stopped for any other reason. Ahead of a writer
-    // that preallocates zeros they are its reserve; in a finished file they are records the reading
-    // never reaches, behind a damaged or misplaced one.
+    // Whether the results file still holds what was taken from it: false once it holds another analysis
+    // (noted for good, ResultsFileReplaced), and while it cannot be read in full just now. A header told
+    // anew is taken over on the way (TakeRetoldHeader).
+    bool StillHoldsWhatWasTaken();
+    // The header was written anew with the same analysis in it (its descriptive texts changed, say):
+    // its values are taken into the result set. True once for each such change.
+    bool TakeRetoldHeader() { return std::exchange(FHeaderRetold, false); }
+    // The whole records of the file from the first one the reading cannot take on: the last call
+    // stopped at a record that is not numbered as its place says, and these follow the last record
+    // taken. 0 when it stopped for any other reason. Ahead of a writer that preallocates zeros they are
+    // its reserve; in a finished file they are records the reading never reaches, behind a damaged or
+    // misplaced one.
     uint32_t RecordsLeftAtStop() const { return FStoppedOutOfSequence ? FEstimatedResults - FFrameCount : 0; }
-    // From now on the file is read as one whose writer has finished, although its busy bit stays set:
+    // With Finished, the file is read as one whose writer has finished although its busy bit stays set:
     // the writer is gone. ReadFrames then takes the last record it wrote, and the record slots it left
-    // all zeros at the end of the file, reserved ahead of its records, are no records.
-    void ReadAsFinished() { FWriterGone = true; }
+    // all zeros at the end of the file, reserved ahead of its records, are no records. Without, the
+    // busy bit rules again (a writer that went quiet has resumed).
+    void ReadAsFinished(bool Finished) { FWriterGone = Finished; }
+    // Once the writer has finished, reads every record taken again: it may have rewritten their
+    // timecodes as it finished, and those are taken over. A record that changed in anything else makes
+    // the file another analysis (ResultsFileReplaced).
+    void RereadTakenRecords();
     // The records the file holds as written now: its whole records less a tail of record slots still
     // all zeros, which a writer preallocating ahead of its records has not reached.
     uint32_t WrittenRecords() const;
     // The results file's length and modification time now: a writer appending or writing into its
     // reserve changes it.
     TFileStamp ResultsFileStamp() const { return FResultsFile ? FResultsFile->Stamp() : TFileStamp{}; }
+    // The results file's name now names another file than the one read: another analysis (or a copy)
+    // was put in its place.
+    bool ResultsNameHoldsAnotherFile() const { return FResultsFile && FResultsFile->NameHoldsAnotherFile(); }
     // Reads the expected frame total again, into the header and the result set: a writer may update
     // it in place while it writes. Versions without one, and a file that cannot be read, keep theirs.
     void RereadFrameTotal();
+    // Looks at the pictures and mask files' names: one that appeared since (a writer may create it late)
+    // or another file now at the name is opened once its header can be read and is valid. True when
+    // the pictures or masks to show changed, so that those read before are read again; with
+    // WrittenToo, also when one was written to since the last look (pictures written after the records).
+    bool LookForSiblings(bool WrittenToo);
 
     // StatusWord bits read from the file at the moment of the call; false on any failure.
     bool BusyWriting() const;
@@ -113,7 +143,11 @@ public:
 private:
     // One pictures or mask file: the open file and what its header says.
     struct TImageFile {
+        // Held shared while an entry is read (by any thread), exclusively while the file is put in
+        // place: a file that appears late, or another one at the name, replaces none on a reader's way.
+        mutable std::shared_mutex Swap;
         std::unique_ptr<TFile64> File;
+        TFileStamp Seen; // at the last look for changes
         uint8_t Version = 0;
         bool AllZlib = false; // version 128: every entry is zlib data
         uint32_t Width = 0;
@@ -132,6 +166,13 @@ private:
 
     // Opens the sibling with this extension when not open yet, else rewinds it.
     static void OpenOrRewind(TImageFile& Image, const std::string& FileName);
+    // Reads and checks the header of the pictures (Mask: mask) file open in Image and keeps what the
+    // entry readers need. Raises EzebFileError for a file of another kind or version, or pictures too
+    // large to read; "Stream read error" for a header cut short.
+    TImageFileHeader ReadSiblingHeader(TImageFile& Image, bool Mask) const;
+    // Puts the pictures (or mask) file at Name in Image's place when one is there with a valid header
+    // that differs from the open one; true when it did.
+    bool TakeSiblingAt(TImageFile& Image, bool Mask, const std::string& Name);
     // Reads and checks a pictures or mask file header and keeps what the entry readers need.
     static TImageFileHeader ReadImageFileHeader(
         TImageFile& Image, const TResourceString& NotValid, const TResourceString& Newer);
@@ -142,14 +183,16 @@ private:
     // the bytes could not all be read just now; the next call looks again.
     enum class TTakenCheck {
         Unchanged,
+        HeaderRetold, // the same analysis, with other descriptive values in its header
         Rewritten,
         Unreadable
     };
     TTakenCheck CheckWhatWasTaken() const;
-    // True when the file holds what was taken and more may be taken now; notes a rewrite for good.
-    bool StillHoldsWhatWasTaken();
     // Keeps the record just taken, for CheckWhatWasTaken.
     void KeepLastRecordTaken(const uint8_t* Record);
+    // The record at FOutOfSequenceAt, where an earlier call stopped, still carries another number than
+    // its place's: the reading stands there.
+    bool StillStoppedAtMisnumberedRecord();
     // Whole records in a results file of Size bytes.
     uint32_t WholeRecordsInFile(int64_t Size) const;
     // WrittenRecords for a results file of Size bytes.
@@ -183,7 +226,7 @@ private:
 
     std::atomic<bool> FInitialised{false}; // background saving polls it from its own thread
     std::string FHeaderError;
-    bool FHasMask = false;
+    std::atomic<bool> FHasMask{false}; // a mask file may appear late, while background saving reads it
     uint8_t FResultsFileVersion = 0;
     bool FInvertedImage = false;
     uint32_t FRecordSize = 0;
@@ -196,7 +239,13 @@ private:
     std::vector<uint8_t> FLastRecordTaken;
     std::atomic<bool> FResultsFileReplaced{false}; // background saving reads entries from its own thread
     bool FStoppedOutOfSequence = false;
+    // The first record not taken because it is not numbered as its place says, when the record before
+    // it was taken as final; none (UINT32_MAX) otherwise.
+    uint32_t FOutOfSequenceAt = UINT32_MAX;
     bool FWriterGone = false;
+    bool FWriterFinishedAtLastRead = false;
+    TFileStamp FStampAtLastRead;
+    bool FHeaderRetold = false;
     TResultsFileHeader FHeader;
     TfsProgressEvent FOnProgress;
     bool FLargerPicturesReported = false; // GUI thread only, as GetImage

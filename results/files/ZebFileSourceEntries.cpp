@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <shared_mutex>
 #include <vector>
 
 #include "results/files/EntryErrorHook.h"
@@ -106,12 +107,12 @@ int32_t TzebFileSource::GetEntryData(const TImageFile& File, bool Mask, int32_t 
 {
     Compressed = ictNone;
     DataSize = 0;
+    // The record's lock comes before the file's, and is let go before it is taken.
+    const uint64_t ref = FResults ? EntryRef(*FResults, FrameNumber, Mask) : 0;
+    const std::shared_lock reading(File.Swap);
     if (!File.File)
         return -2;
-    if (!FResultsFile || !FResults || FResultsFileReplaced)
-        return -1;
-    const uint64_t ref = EntryRef(*FResults, FrameNumber, Mask);
-    if (ref == 0)
+    if (!FResultsFile || FResultsFileReplaced || ref == 0)
         return -1;
     if (File.LargerThanFrames)
         return EntryLargerThanFrames;

@@ -159,6 +159,13 @@ const TResultsFrame* TResults::GetFrameUnlocked(uint32_t index) const
     return index < uint32_t(FCount) ? &FFrames[index] : nullptr;
 }
 
+void TResults::RetimeFramesUnlocked(uint32_t first, const TResultsFrame* frames, size_t count)
+{
+    const size_t end = std::min<size_t>(size_t(first) + count, size_t(FCount));
+    for (size_t index = first; index < end; ++index)
+        FFrames[index].TimeCode = frames[index - first].TimeCode;
+}
+
 // Flattened, so that with a span known to be one frame the append and count loops become straight code.
 [[gnu::flatten]] void TResults::AddFrame(const TResultsFrame& frame)
 {

@@ -93,7 +93,8 @@ public:
     void Clear();
     int32_t GetCount() const;
     // The record at `index`, or nullptr when index >= count. The address stays valid until the result
-    // set is destroyed, and the record never changes, so it may be read after the lock is released.
+    // set is destroyed, and the record changes only by RetimeFramesUnlocked on the GUI thread, so the GUI
+    // thread may read it after the lock is released.
     const TResultsFrame* GetFrame(uint32_t index) const;
     const TResultsFrame* GetFrameUnlocked(uint32_t index) const;
     // Calls visit(frames, count) for the frames first .. last-1 that exist, in order, a run of
@@ -129,6 +130,11 @@ public:
             count -= uint32_t(room);
         }
     }
+
+    // Takes over the timecodes of `frames` (count of them, as read from the file again) for the frames
+    // from `first` on: a writer rewrites its records' timecodes as it finishes, and nothing else of a
+    // record ever changes. The caller holds the lock and calls it on the GUI thread.
+    void RetimeFramesUnlocked(uint32_t first, const TResultsFrame* frames, size_t count);
 
     void SetRangeStart(int32_t value);
     void SetRangeEnd(int32_t value);

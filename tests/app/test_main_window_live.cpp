@@ -142,7 +142,7 @@ TEST_F(MainWindowLive, PreallocatedSetEndsOnExactlyWhatWasWritten)
     }
     Ticks(4);
     EXPECT_EQ(live->GetFrameCount(), 19999);
-    EXPECT_EQ(SummaryVerdict().Text, "PASS");
+    EXPECT_EQ(SummaryVerdict().Text, "PASS (ANALYSING)");
     writer.SetSize(writer.Position());
     SetStatusWord(path, 0);
     Ticks(4);
@@ -173,10 +173,10 @@ TEST_F(MainWindowLive, DamagedFinishedSetSaysSoOnceAndReadsAsPartial)
     TZebController* set = Window->Controller(0);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->State(), zebsViewing);
-    EXPECT_EQ(set->GetFrameCount(), 999);
+    EXPECT_EQ(set->GetFrameCount(), 1000); // the record before the damaged one is whole
     EXPECT_EQ(Prompter->ErrorTexts(),
         std::vector<std::string>{"The results file " + path +
-            " is damaged: reading stopped at frame 999, and 2001 records from there on were left unread. "
+            " is damaged: reading stopped at frame 1000, and 2000 records from there on were left unread. "
             "The results shown are partial."});
     const TGridCell verdict = SummaryVerdict();
     EXPECT_EQ(verdict.Text, "PASS (PARTIAL RESULTS)");
@@ -209,13 +209,13 @@ TEST_F(MainWindowLive, CompleteSummaryWeighsEveryStream)
     Now += 501ms;
     Ticks(4);
     ASSERT_NE(Window->Controller(2), nullptr);
-    EXPECT_EQ(Window->Controller(2)->RecordsLeftUnread(), 101u);
+    EXPECT_EQ(Window->Controller(2)->RecordsLeftUnread(), 100u);
     auto& grid = *Window->FOverallGrid;
     RenderGrid(grid);
     const TGridCell verdict = ValueCells(grid, 6).at(0);
     EXPECT_EQ(verdict.Text, "PASS (PARTIAL RESULTS)");
     EXPECT_EQ(verdict.Fill, GridProvisionalColour);
-    EXPECT_EQ(Window->TrafficLight(), 0);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
 }
 
 // A writer that misnumbers record 100 and goes on writing: the reading stands at the damage, but the
@@ -264,7 +264,7 @@ TEST_F(MainWindowLive, DamagedLiveSetIsFollowedWhileItsWriterWrites)
         EXPECT_EQ(live->State(), zebsViewing);
         EXPECT_EQ(Prompter->ErrorTexts(),
             std::vector<std::string>{"The results file " + path +
-                " is damaged: reading stopped at frame 99, and 501 records from there on were left unread. "
+                " is damaged: reading stopped at frame 100, and 500 records from there on were left unread. "
                 "The results shown are partial."});
         EXPECT_EQ(SummaryVerdict().Text, "PASS (PARTIAL RESULTS)");
     }
@@ -281,13 +281,13 @@ TEST_F(MainWindowLive, WriterThatDiedAfterItsLastFrameLeavesAViewableSet)
         uint32_t ReservedSlots;
         uint32_t DamagedAt; // 0: none
         int32_t Frames;
-        uint8_t Light;
+        TTrafficLight Light;
         size_t Boxes;
     };
     const TCase cases[] = {
-        {"Appending", 0, 0, 200, 3, 0},
-        {"Preallocating", 300, 0, 200, 3, 0},
-        {"WithADamagedRecord", 0, 170, 169, 3, 1},
+        {"Appending", 0, 0, 200, TTrafficLight::Fail, 0},
+        {"Preallocating", 300, 0, 200, TTrafficLight::Fail, 0},
+        {"WithADamagedRecord", 0, 170, 170, TTrafficLight::Fail, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -304,7 +304,7 @@ TEST_F(MainWindowLive, WriterThatDiedAfterItsLastFrameLeavesAViewableSet)
         TZebController* set = Window->Controller(0);
         Ticks(4);
         ASSERT_EQ(set->State(), zebsAnalysing);
-        EXPECT_EQ(set->GetFrameCount(), c.DamagedAt ? c.Frames : 199); // the busy writer's last record waits
+        EXPECT_EQ(set->GetFrameCount(), c.DamagedAt ? int32_t(c.DamagedAt) - 1 : 199); // the busy writer's last record waits
         Now += 6s;
         Ticks(4);
         ASSERT_EQ(Window->Controller(0), set);
@@ -462,7 +462,7 @@ TEST_F(MainWindowLive, BusyWriterIsFollowedWhateverItsCountAndTotal)
         Now += 501ms;
         Tick();
         if (c.FramesAtOpen == 0) {
-            EXPECT_EQ(Window->TrafficLight(), 0); // no frames: no verdict, never a PASS
+            EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None); // no frames: no verdict, never a PASS
         }
 
         // The writer goes on in steps, with a FAIL at frames 70 to 72, updating the total at record 20.
@@ -490,50 +490,59 @@ TEST_F(MainWindowLive, BusyWriterIsFollowedWhateverItsCountAndTotal)
         EXPECT_EQ(live->GetCurrentFrame(), 70);
         Now += 501ms;
         Tick();
-        EXPECT_EQ(Window->TrafficLight(), 3);
+        EXPECT_EQ(Window->TrafficLight(), TTrafficLight::Fail);
         EXPECT_TRUE(Prompter->Boxes.empty());
     }
 }
 
-TEST_F(MainWindowLive, BrokenOffAnalysisClosesTheSet)
+// An analysis whose writer went quiet short of its expected total, its busy bit still set (it crashed,
+// or pauses): the set stays open with every record the file holds, as partial results, and the user is
+// told once. A set marked for deletion is still closed, once it is shown.
+TEST_F(MainWindowLive, QuietWriterLeavesPartialResultsAndAFileMarkedForDeletionIsClosed)
 {
     const std::string path = WriteGrowingSet("live.vxr", 40, 100);
-    Window->LoadResultsIntoTab(path, 0);
+    HandOver(path + "\n" + Write("b.vxr", FixtureSet(10)));
+    Window->tmrOpenFileTimer();
     Ticks(4); // the first read notes the time of the last growth
     Now += 6s;
     Ticks(4); // still busy, but quiet for more than five seconds
-    EXPECT_EQ(Window->Controller(0), nullptr);
+    TZebController* stopped = Window->Controller(0);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->Condition(), TStreamCondition::WriterStopped);
+    EXPECT_EQ(stopped->GetFrameCount(), 40); // the last record too: nothing writes it any more
     EXPECT_EQ(Prompter->ErrorTexts(),
-        std::vector<std::string>{"Analysis terminated unexpectedly, results closed."});
-    EXPECT_EQ(Window->StatusTexts(0)[0], "No Results Loaded");
-}
+        std::vector<std::string>{
+            "The analysis writing " + path + " stopped at frame 40; the results shown are partial."});
+    EXPECT_EQ(SummaryVerdict().Text, "PASS (PARTIAL RESULTS)");
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
+    Now += 60s;
+    Ticks(8);
+    EXPECT_EQ(Prompter->ErrorTexts().size(), 1u);
 
-TEST_F(MainWindowLive, SetInAnotherTabIsReadButClosedOnlyWhenShown)
-{
-    HandOver(WriteGrowingSet("a.vxr", 40, 100) + "\n" + Write("b.vxr", FixtureSet(10)));
-    Window->tmrOpenFileTimer();
+    // Marked for deletion while another tab is shown: closed only once its tab is shown.
+    SetStatusWord(path, BusyBit | ResultsStatusFlag::MarkedForDeletion);
     {
         const QSignalBlocker quiet(Window->tabcResults);
         Window->tabcResults->setCurrentIndex(1);
     }
+    Now += 2s;
     Ticks(4);
-    Now += 6s;
-    Ticks(4);
-    ASSERT_NE(Window->Controller(0), nullptr);
-    EXPECT_EQ(Window->Controller(0)->State(), zebsError);
+    ASSERT_EQ(Window->Controller(0), stopped);
+    EXPECT_EQ(stopped->State(), zebsError);
     {
         const QSignalBlocker quiet(Window->tabcResults);
         Window->tabcResults->setCurrentIndex(0);
     }
     Tick();
     EXPECT_EQ(Window->Controller(0), nullptr);
-    EXPECT_EQ(Prompter->ErrorTexts().size(), 1u);
+    EXPECT_EQ(Prompter->ErrorTexts().back(), "Analysis terminated unexpectedly, results closed.");
+    EXPECT_EQ(Window->StatusTexts(0)[0], "No Results Loaded");
 }
 
 // The analyser restarts into the same names and, before the next poll, has written more frames of its
-// new analysis than the viewer had taken. The followed set takes none of them: it ends in error with
-// the old analysis' frames alone and is closed once shown, so the two can never be saved as one set.
-TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
+// new analysis than the viewer had taken. The followed set takes none of them into the old analysis:
+// the stream is loaded again from its start, with the new analysis alone, and the user is told once.
+TEST_F(MainWindowLive, RestartedAnalysisIsLoadedAgainFromItsStart)
 {
     const auto analysis = [](uint32_t frames, double creation, uint8_t luminance) {
         TFixtureResultsFile file = FixtureSet(frames);
@@ -552,31 +561,20 @@ TEST_F(MainWindowLive, RestartedAnalysisIsNotMixedIntoTheFollowedSet)
         Window->tabcResults->setCurrentIndex(1);
     }
     Ticks(4);
-    TZebController* live = Window->Controller(0);
-    ASSERT_EQ(live->State(), zebsAnalysing);
-    ASSERT_EQ(live->GetFrameCount(), 99); // the busy writer's last record waits
+    ASSERT_EQ(Window->Controller(0)->GetFrameCount(), 99); // the busy writer's last record waits
 
     Write("live.vxr", analysis(150, 46001.5, 5));
     Ticks(4);
-    EXPECT_EQ(live->State(), zebsError);
-    Now += 6s;
-    Ticks(8);
-    EXPECT_EQ(live->State(), zebsError);
-    ASSERT_EQ(live->GetFrameCount(), 99);
-    for (int32_t frame = 0; frame < 99; ++frame)
-        ASSERT_EQ(live->GetFrame(frame)->Luminance, 100) << frame;
-    EXPECT_TRUE(Prompter->Boxes.empty());
-
-    {
-        const QSignalBlocker quiet(Window->tabcResults);
-        Window->tabcResults->setCurrentIndex(0);
-    }
-    Tick();
-    EXPECT_EQ(Window->Controller(0), nullptr);
+    TZebController* reloaded = Window->Controller(0);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->State(), zebsAnalysing);
+    ASSERT_EQ(reloaded->GetFrameCount(), 149);
+    for (int32_t frame = 0; frame < 149; ++frame)
+        ASSERT_EQ(reloaded->GetFrame(frame)->Luminance, 500) << frame;
     EXPECT_EQ(Prompter->ErrorTexts(),
-        std::vector<std::string>{"Analysis terminated unexpectedly, results closed."});
-    EXPECT_FALSE(Window->MenuItem("mitmSaveResultsAs")->isEnabled());
-    EXPECT_FALSE(Window->MenuItem("mitmSaveSelection")->isEnabled());
+        std::vector<std::string>{
+            "The results file " + path + " now holds another analysis; it is shown from its start."});
+    EXPECT_EQ(Window->CurrentTab(), 1);
 }
 
 // A set of one stream whose frames carry the given luminance (tenths; 3 = CAUTION, 5 = FAIL).
@@ -593,11 +591,15 @@ TEST_F(MainWindowLive, TrafficLightOfOneStream)
     struct TCase {
         uint8_t Luminance;
         bool CautionBand;
-        uint8_t Light;
+        TTrafficLight Light;
         const char* Text;
     };
     const TCase cases[] = {
-        {0, true, 1, "PASS"}, {3, true, 2, "CAUTION"}, {3, false, 1, "PASS"}, {5, false, 3, "FAIL"}};
+        {0, true, TTrafficLight::Pass, "PASS"},
+        {3, true, TTrafficLight::Caution, "CAUTION"},
+        {3, false, TTrafficLight::Pass, "PASS"},
+        {5, false, TTrafficLight::Fail, "FAIL"},
+    };
     for (const TCase& c : cases) {
         Window->Settings().ShowCautionBand = c.CautionBand;
         Window->LoadResultsIntoTab(Write("set.vxr", VerdictSet(c.Luminance)), 0);
@@ -611,7 +613,7 @@ TEST_F(MainWindowLive, TrafficLightOfOneStream)
     Window->CloseCurrentResults(false);
     Now += 501ms;
     Tick();
-    EXPECT_EQ(Window->TrafficLight(), 0);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
     EXPECT_TRUE(Window->pnlTrafficLight->isHidden());
 }
 
@@ -619,10 +621,11 @@ TEST_F(MainWindowLive, TrafficLightCombinesTheStreamsOfASet)
 {
     struct TCase {
         uint8_t First, Second;
-        uint8_t Light;
+        TTrafficLight Light;
     };
     Window->Settings().ShowCautionBand = true;
-    for (const TCase& c : {TCase{0, 3, 2}, TCase{5, 0, 3}, TCase{3, 5, 3}, TCase{0, 0, 1}}) {
+    for (const TCase& c : {TCase{0, 3, TTrafficLight::Caution}, TCase{5, 0, TTrafficLight::Fail},
+             TCase{3, 5, TTrafficLight::Fail}, TCase{0, 0, TTrafficLight::Pass}}) {
         HandOver(Write("a.vxr", VerdictSet(c.First, ttCentreCutout)) + "\n" +
             Write("b.vxr", VerdictSet(c.Second, ttCentreCutout)));
         Window->tmrOpenFileTimer();
@@ -638,14 +641,14 @@ TEST_F(MainWindowLive, TrafficLightIsRecomputedAtMostTwiceASecond)
     Window->LoadResultsIntoTab(Write("pass.vxr", VerdictSet(0)), 0);
     Now += 1ms;
     Tick();
-    ASSERT_EQ(Window->TrafficLight(), 1);
+    ASSERT_EQ(Window->TrafficLight(), TTrafficLight::Pass);
     Window->LoadResultsIntoTab(Write("fail.vxr", VerdictSet(5)), 0);
     Now += 400ms;
     Tick();
-    EXPECT_EQ(Window->TrafficLight(), 1);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::Pass);
     Now += 101ms;
     Tick();
-    EXPECT_EQ(Window->TrafficLight(), 3);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::Fail);
 }
 
 // A damaged set's traffic light shows a FAIL of what was read, and else no verdict (nor an icon): the
@@ -656,12 +659,12 @@ TEST_F(MainWindowLive, DamagedSetShowsALightOnlyForAFailOfWhatWasRead)
         const char* Name;
         uint32_t FailAt;
         bool CautionBand;
-        uint8_t Light;
+        TTrafficLight Light;
     };
     const TCase cases[] = {
-        {"FailPastTheDamage", 200, false, 0},
-        {"FailPastTheDamageCautionBefore", 200, true, 0},
-        {"FailBeforeTheDamage", 50, false, 3},
+        {"FailPastTheDamage", 200, false, TTrafficLight::None},
+        {"FailPastTheDamageCautionBefore", 200, true, TTrafficLight::None},
+        {"FailBeforeTheDamage", 50, false, TTrafficLight::Fail},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -669,7 +672,7 @@ TEST_F(MainWindowLive, DamagedSetShowsALightOnlyForAFailOfWhatWasRead)
         Window->LoadResultsIntoTab(Write("pass.vxr", VerdictSet(0)), 0);
         Now += 501ms;
         Tick();
-        ASSERT_EQ(Window->TrafficLight(), 1);
+        ASSERT_EQ(Window->TrafficLight(), TTrafficLight::Pass);
 
         TFixtureResultsFile file = FixtureSet(300);
         file.Records[120].FrameNumber = 3;
@@ -680,8 +683,8 @@ TEST_F(MainWindowLive, DamagedSetShowsALightOnlyForAFailOfWhatWasRead)
         Now += 501ms;
         Tick();
         EXPECT_EQ(Window->TrafficLight(), c.Light);
-        EXPECT_EQ(Window->pnlTrafficLight->isHidden(), c.Light == 0);
-        EXPECT_EQ(QApplication::windowIcon().isNull(), c.Light == 0);
+        EXPECT_EQ(Window->pnlTrafficLight->isHidden(), c.Light == TTrafficLight::None);
+        EXPECT_EQ(QApplication::windowIcon().isNull(), c.Light == TTrafficLight::None);
         Prompter->Boxes.clear();
     }
 }

@@ -56,7 +56,7 @@ TEST_F(MainWindowStart, ShowsTheStartStateOfTheForm)
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
     EXPECT_EQ(Window->GridPageControl->currentWidget(), Window->SummarySheet);
     EXPECT_FALSE(Window->GridPageControl->isTabVisible(2));
-    EXPECT_EQ(Window->TrafficLight(), 0);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
     for (int tab = 0; tab < TfrmMain::TabCount; ++tab) {
         EXPECT_EQ(Window->ViewState(tab).Zoom, 0.5);
         EXPECT_TRUE(Window->ViewState(tab).ShowDiagnostics);

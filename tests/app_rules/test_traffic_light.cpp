@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -12,29 +11,40 @@ TEST(TrafficLight, CombinesTheStreamsVerdicts)
 {
     struct TCase {
         std::vector<TResultsStatus> Results;
-        uint8_t Light;
+        TTrafficLight Light;
     };
     const TCase cases[] = {
-        {{}, 0},
-        {{rstNone}, 0},
-        {{rstPass}, 1},
-        {{rstPass, rstCaution}, 2},
-        {{rstCaution, rstPass}, 2},
-        {{rstPass, rstFail, rstCaution}, 3},
-        {{rstCaution, rstFail}, 3},
-        {{rstPass, rstPass, rstPass}, 1},
+        {{}, TTrafficLight::None},
+        {{rstNone}, TTrafficLight::None},
+        {{rstPass}, TTrafficLight::Pass},
+        {{rstPass, rstCaution}, TTrafficLight::Caution},
+        {{rstCaution, rstPass}, TTrafficLight::Caution},
+        {{rstPass, rstFail, rstCaution}, TTrafficLight::Fail},
+        {{rstCaution, rstFail}, TTrafficLight::Fail},
+        {{rstPass, rstPass, rstPass}, TTrafficLight::Pass},
     };
-    for (const TCase& c : cases)
+    for (const TCase& c : cases) {
         EXPECT_EQ(CombinedTrafficLight(c.Results), c.Light) << c.Results.size();
-    EXPECT_EQ(TrafficLightOf(rstFail), 3);
-    EXPECT_EQ(TrafficLightOf(rstNone), 0);
+        EXPECT_EQ(SetTrafficLightOf(c.Results, true), c.Light) << c.Results.size();
+    }
+    EXPECT_EQ(TrafficLightOf(rstFail), TTrafficLight::Fail);
+    EXPECT_EQ(TrafficLightOf(rstNone), TTrafficLight::None);
 }
 
-TEST(TrafficLight, ASetWithRecordsUnreadShowsOnlyAFailOfWhatWasRead)
+TEST(TrafficLight, ASetNotReadWholeShowsOnlyAFailOfWhatWasRead)
 {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 3}};
-    for (const auto& [light, shown] : cases)
-        EXPECT_EQ(TrafficLightWithRecordsUnread(light), shown) << int(light);
+    struct TCase {
+        std::vector<TResultsStatus> Results;
+        TTrafficLight Light;
+    };
+    const TCase cases[] = {
+        {{rstNone}, TTrafficLight::None},
+        {{rstPass}, TTrafficLight::None},
+        {{rstPass, rstCaution}, TTrafficLight::None},
+        {{rstPass, rstFail}, TTrafficLight::Fail},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(SetTrafficLightOf(c.Results, false), c.Light) << c.Results.size();
 }
 
 } // namespace

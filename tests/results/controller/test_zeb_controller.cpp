@@ -272,27 +272,32 @@ TEST_F(LiveFollowing, IdleFileEndsTheAnalysis)
         uint32_t Status;
         std::chrono::milliseconds Idle;
         bool Finished;
-        TZebState Expected;
-        TControllerMode Mode;
+        TStreamCondition Expected;
     } Cases[] = {
-        // Idle up to 5 s and not finished: still followed as a growing file; otherwise the analysis has
-        // ended, and with it the file mode, whether it ended well or in error.
-        {0, 5000ms, false, zebsAnalysing, cmFile},
-        {0, 5001ms, false, zebsViewing, cmNone},
-        {Busy, 5001ms, false, zebsError, cmNone},
-        {Busy, 4000ms, false, zebsAnalysing, cmFile},
-        {0, 0ms, true, zebsViewing, cmNone},
-        {Busy, 0ms, true, zebsError, cmNone},
+        // Idle up to 5 s and not finished: still followed as a growing file; otherwise following has
+        // ended, and with it the file mode: the writer finished, or stopped short with its busy bit set.
+        {0, 5000ms, false, TStreamCondition::Following},
+        {0, 5001ms, false, TStreamCondition::Finished},
+        {Busy, 5001ms, false, TStreamCondition::WriterStopped},
+        {Busy, 4000ms, false, TStreamCondition::Following},
+        {0, 0ms, true, TStreamCondition::Finished},
+        {Busy, 0ms, true, TStreamCondition::WriterStopped},
     };
     for (const auto& c : Cases) {
         Start(10, c.Status);
         Controller->UpdateLiveState(false); // the first check starts the idle time
         Now += c.Idle;
         Controller->UpdateLiveState(c.Finished);
-        EXPECT_EQ(Controller->State(), c.Expected)
+        EXPECT_EQ(Controller->Condition(), c.Expected)
             << "busy " << (c.Status & Busy) << ", idle " << c.Idle.count() << " ms, finished " << c.Finished;
-        EXPECT_EQ(Controller->AnalysisMode(), c.Mode);
+        const bool following = c.Expected == TStreamCondition::Following;
+        EXPECT_EQ(Controller->State(), following ? zebsAnalysing : zebsViewing);
+        EXPECT_EQ(Controller->AnalysisMode(), following ? cmFile : cmNone);
         EXPECT_EQ(Controller->CapturedFrames(), 0);
+        // A stopped writer's records are final: all ten are taken, and the user is told once.
+        EXPECT_EQ(Controller->GetFrameCount(), following && (c.Status & Busy) ? 9 : 10);
+        EXPECT_EQ(Controller->TakeNews().WriterStopped, c.Expected == TStreamCondition::WriterStopped);
+        EXPECT_FALSE(Controller->TakeNews().WriterStopped);
     }
 }
 
@@ -334,7 +339,7 @@ TEST_F(LiveFollowing, FinishingTakesTheLastRecordTheTotalAndFreshPictures)
     PatchFixtureWord(Path, ResultsHeaderOffset::FrameTotal, 10);
     SetStatus(0);
     Controller->SetNeedRefresh(false);
-    Controller->FinishFollowing();
+    Controller->UpdateLiveState(true);
     EXPECT_EQ(Controller->GetFrameCount(), 10);
     EXPECT_EQ(Controller->GetCurrentFrame(), 9);
     EXPECT_EQ(Controller->GetFrameTotal(), 10u);

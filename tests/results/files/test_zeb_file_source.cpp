@@ -328,9 +328,13 @@ TEST_F(ReaderTest, CancelAtTheFirstReportTakesNothingUnlessOneRecord)
     }
 }
 
+// A busy writer's reserve of zero records ahead of its last record.
 TEST_F(ReaderTest, ZeroFilledTailHoldsBackTheLastWrittenRecord)
 {
-    WriteResults(19, MarkedRecords(0, 10));
+    TFixtureResultsFile written;
+    written.Header.StatusWord = Busy;
+    written.Records = MarkedRecords(0, 10);
+    written.WriteTo(ResultsPath);
     AppendFixtureBytes(ResultsPath, std::vector<uint8_t>(20 * ResultsRecordSize, 0));
     TzebFileSource& source = OpenAndRead();
     EXPECT_EQ(Results.GetCount(), 9);
@@ -338,6 +342,7 @@ TEST_F(ReaderTest, ZeroFilledTailHoldsBackTheLastWrittenRecord)
 
     // Record 10 overwrites the first zero record: record 9 now has its successor.
     TFixtureResultsFile grown;
+    grown.Header.StatusWord = Busy;
     grown.Records = MarkedRecords(0, 11);
     std::vector<uint8_t> bytes = grown.Bytes();
     bytes.resize(ResultsHeaderSize + 30 * ResultsRecordSize, 0);
@@ -442,20 +447,42 @@ TEST_F(ReaderTest, RecordsAreTakenOnlyAsTheFileHoldsThemWhenReadAgain)
     }
 }
 
+// A finished file's record before a misnumbered one is whole and final, and taken; the reading stops
+// at the misnumbered record for good, also when records numbered on from it follow.
 TEST_F(ReaderTest, OutOfSequenceRecordStopsForGood)
 {
     std::vector<TFixtureRecord> records = MarkedRecords(0, 5);
     records[3].FrameNumber = 7;
-    records[4].FrameNumber = 8;
+    records[4].FrameNumber = 4;
     WriteResults(19, records);
     TzebFileSource& source = OpenAndRead();
-    EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(source.RecordsLeftAtStop(), 3u);
+    EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(source.RecordsLeftAtStop(), 2u);
     AppendFixtureRecords(ResultsPath, 19, MarkedRecords(5, 3));
     source.ReadFrames();
     source.ReadFrames();
+    EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(source.RecordsLeftAtStop(), 5u);
+}
+
+// While the writer is busy, the record before a misnumbered one waits: the slot may be its reserve,
+// not yet written. Once the writer has written it, the reading goes on past it.
+TEST_F(ReaderTest, ABusyWritersMisnumberedSlotHoldsBackTheRecordBeforeIt)
+{
+    TFixtureResultsFile file;
+    file.Header.StatusWord = Busy;
+    file.Records = MarkedRecords(0, 5);
+    file.Records[3].FrameNumber = 0; // not written yet
+    file.Records[4].FrameNumber = 0;
+    file.WriteTo(ResultsPath);
+    TzebFileSource& source = OpenAndRead();
     EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(source.RecordsLeftAtStop(), 6u);
+    PatchFixtureBytes(ResultsPath, RecordOffset(3), FixtureRecordBytes(MarkedRecords(3, 1)[0], 19));
+    PatchFixtureBytes(ResultsPath, RecordOffset(4), FixtureRecordBytes(MarkedRecords(4, 1)[0], 19));
+    PatchFixtureWord(ResultsPath, ResultsHeaderOffset::StatusWord, 0);
+    source.ReadFrames();
+    EXPECT_EQ(TakenFrameNumbers(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(source.RecordsLeftAtStop(), 0u);
 }
 
 // Only a stop at a record out of sequence leaves records behind it: a reading that ends at the last
@@ -475,11 +502,12 @@ TEST_F(ReaderTest, RecordsLeftAtStopCountOnlyBehindARecordOutOfSequence)
     EXPECT_EQ(Results.GetCount(), 9);
     EXPECT_EQ(source.RecordsLeftAtStop(), 6u);
 
+    // The writer finishes without cutting its reserve: its records are final, the zeros no records of it.
     PatchFixtureBytes(ResultsPath, RecordOffset(10), FixtureRecordBytes(MarkedRecords(10, 1)[0], 19));
     PatchFixtureWord(ResultsPath, ResultsHeaderOffset::StatusWord, 0);
     source.ReadFrames();
-    EXPECT_EQ(Results.GetCount(), 10);
-    EXPECT_EQ(source.RecordsLeftAtStop(), 5u);
+    EXPECT_EQ(Results.GetCount(), 11);
+    EXPECT_EQ(source.RecordsLeftAtStop(), 4u);
 }
 
 // The written records of a file whose writer is gone with its busy bit set: the zero slots it reserved
@@ -498,7 +526,7 @@ TEST_F(ReaderTest, AGoneWritersReserveIsNoRecords)
         Results.Clear();
         TzebFileSource& source = OpenAndRead();
         EXPECT_EQ(source.WrittenRecords(), written);
-        source.ReadAsFinished();
+        source.ReadAsFinished(true);
         source.ReadFrames();
         EXPECT_EQ(Results.GetCount(), int32_t(written));
         EXPECT_EQ(source.RecordsLeftAtStop(), 0u);
