@@ -406,6 +406,9 @@ private:
     void Navigate(void (TZebController::*Operation)());
     // With a controller in the current tab: runs Change on it and refreshes; otherwise nothing happens.
     void ChangeCurrentController(const std::function<void(TZebController&)>& Change);
+    // A change of the current tab's marks: while the tabs are linked, every other tab holding a stream
+    // takes the new marked section at once, as a tab change would carry it; then the refresh.
+    void ChangeMarks(const std::function<void(TZebController&)>& Mark);
     // Runs a zoom change of the graph and remembers the new zoom for the current tab.
     void ChangeGraphZoom(void (TZebGraph::*Change)());
     // The one-second and marked-region replays: a second command stops the running replay.

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/MainTexts.h"
+#include "app/rules/TabLinking.h"
 #include "settings/Settings.h"
 #include "views/ZebGraph.h"
 
@@ -59,19 +60,33 @@ void TfrmMain::ChangeCurrentController(const std::function<void(TZebController&)
     }
 }
 
+void TfrmMain::ChangeMarks(const std::function<void(TZebController&)>& Mark)
+{
+    ChangeCurrentController([this, &Mark](TZebController& C) {
+        Mark(C);
+        if (!FTabsLinked)
+            return;
+        // Linked tabs judge every stream on the section shown: waiting for a tab change to carry it
+        // would leave the other streams' verdicts on a section the user has left.
+        for (int Tab = 0; Tab < TabCount; ++Tab)
+            if (TZebController* Other = Controller(Tab); Other && Other != &C)
+                CarryMarks(C, *Other);
+    });
+}
+
 void TfrmMain::mitmResultsStartClick()
 {
-    ChangeCurrentController([](TZebController& C) { C.SetMarkedStart(C.GetCurrentFrame()); });
+    ChangeMarks([](TZebController& C) { C.SetMarkedStart(C.GetCurrentFrame()); });
 }
 
 void TfrmMain::mitmResultsEndClick()
 {
-    ChangeCurrentController([](TZebController& C) { C.SetMarkedEnd(C.GetCurrentFrame()); });
+    ChangeMarks([](TZebController& C) { C.SetMarkedEnd(C.GetCurrentFrame()); });
 }
 
 void TfrmMain::mitmClearMarkersClick()
 {
-    ChangeCurrentController([](TZebController& C) { C.ClearMarks(); });
+    ChangeMarks([](TZebController& C) { C.ClearMarks(); });
 }
 
 void TfrmMain::mitmNoMaskClick()

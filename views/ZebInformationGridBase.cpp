@@ -123,6 +123,12 @@ bool MarksCoverWholeSet(const TZebController& controller)
         controller.GetMarkedEnd() >= int64_t(controller.GetFrameCount()) - 1;
 }
 
+bool MarksCoverWholeSet(std::span<const TZebController* const> streams)
+{
+    return std::all_of(streams.begin(), streams.end(),
+        [](const TZebController* stream) { return !stream || MarksCoverWholeSet(*stream); });
+}
+
 bool MissesExpectedTotal(const TZebController& controller)
 {
     const uint32_t total = controller.GetFrameTotal();
@@ -180,7 +186,7 @@ bool TStatusRows::Update(
     return true;
 }
 
-void TStatusRows::SetVerdict(TResultsStatus verdict, const TZebController& controller,
+void TStatusRows::SetVerdict(TResultsStatus verdict, std::span<const TZebController* const> streams,
     TSetCompleteness completeness, const TStatusRowTexts& texts)
 {
     IsFail = verdict == rstFail;
@@ -199,7 +205,7 @@ void TStatusRows::SetVerdict(TResultsStatus verdict, const TZebController& contr
         Values[6] = ControllerUnknownText();
         break;
     }
-    if (!MarksCoverWholeSet(controller))
+    if (!MarksCoverWholeSet(streams))
         Values[6] = FormatText(texts.Selection, {Values[6]});
     else if (completeness != TSetCompleteness::Whole)
         Values[6] =
@@ -207,13 +213,14 @@ void TStatusRows::SetVerdict(TResultsStatus verdict, const TZebController& contr
                 {Values[6]});
 }
 
-TColour TStatusRows::VerdictFill(const TZebController& controller, TSetCompleteness completeness) const
+TColour TStatusRows::VerdictFill(
+    std::span<const TZebController* const> streams, TSetCompleteness completeness) const
 {
     if (IsFail)
         return GridFailColour;
     if (completeness != TSetCompleteness::Whole)
         return GridProvisionalColour;
-    if (MarksCoverWholeSet(controller))
+    if (MarksCoverWholeSet(streams))
         return IsCaution ? GridCautionColour : GridPassColour;
     return GridProvisionalColour;
 }
@@ -275,13 +282,14 @@ void TZebInformationGridBase::AddValueCell(int row, const std::string& text, TCo
 }
 
 void TZebInformationGridBase::AddStatusRowCells(const std::array<std::string, 12>& labels,
-    const TStatusRows& rows, const TZebController* controller, TSetCompleteness completeness,
+    const TStatusRows& rows, std::span<const TZebController* const> streams, TSetCompleteness completeness,
     TColour labelFill, TColour valueFill)
 {
+    const bool firstStreamThere = !streams.empty() && streams.front();
     for (int row = 0; row <= 6; ++row) {
         AddLabelCell(row, labels[size_t(row)], labelFill);
         AddValueCell(row, rows.Values[size_t(row)],
-            row == 6 && controller ? rows.VerdictFill(*controller, completeness) : valueFill);
+            row == 6 && firstStreamThere ? rows.VerdictFill(streams, completeness) : valueFill);
     }
 }
 

@@ -111,15 +111,19 @@ public:
     // Rows 0, 1, 2 (with the title given) and 5 always, row 4 when the current frame has a record,
     // row 3 when the last record exists. True when it does (the verdict and counts are then built).
     bool Update(const TZebController& controller, const TStatusRowTexts& texts, const std::string& title);
-    // Row 6: the verdict text with the suffix of the controller's marks and the set's completeness.
-    void SetVerdict(TResultsStatus verdict, const TZebController& controller, TSetCompleteness completeness,
-        const TStatusRowTexts& texts);
+    // Row 6: the verdict text with the suffix of the streams' marks and the set's completeness. A
+    // marked section of any stream is told before the completeness.
+    void SetVerdict(TResultsStatus verdict, std::span<const TZebController* const> streams,
+        TSetCompleteness completeness, const TStatusRowTexts& texts);
     // The fill of row 6's value cell for the built verdict.
-    TColour VerdictFill(const TZebController& controller, TSetCompleteness completeness) const;
+    TColour VerdictFill(std::span<const TZebController* const> streams, TSetCompleteness completeness) const;
 };
 
 // The marked range covers the whole set.
 bool MarksCoverWholeSet(const TZebController& controller);
+// The marked range of every stream present covers its whole set: a verdict over the streams is then
+// that of the whole set, not of a section of one of them.
+bool MarksCoverWholeSet(std::span<const TZebController* const> streams);
 // The header expects another number of frames than the set holds.
 bool MissesExpectedTotal(const TZebController& controller);
 
@@ -145,9 +149,9 @@ protected:
     void AddLabelCell(int row, const std::string& text, TColour fill);
     void AddValueCell(int row, const std::string& text, TColour fill);
     // Rows 0-6: each status row's label and value; the verdict row is filled by its verdict for the
-    // controller and the set's completeness, when there is a controller.
+    // streams' marks and the set's completeness, when the first stream is there.
     void AddStatusRowCells(const std::array<std::string, 12>& labels, const TStatusRows& rows,
-        const TZebController* controller, TSetCompleteness completeness, TColour labelFill,
+        std::span<const TZebController* const> streams, TSetCompleteness completeness, TColour labelFill,
         TColour valueFill);
     // The value side of `row` as columns `step` apart, one per text; a third column reaches the grid's
     // right margin.

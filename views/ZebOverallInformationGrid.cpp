@@ -142,8 +142,9 @@ void TZebOverallInformationGrid::UpdateTexts()
         FStreamTexts[4][k] = std::to_string(counts.ExtendedFail);
     }
 
-    // The marks are those of the first stream; how complete the set is weighs every stream.
-    FRows.SetVerdict(CombinedVerdict(FControllers), *first, CompletenessOf(FControllers), StatusTexts);
+    // A verdict over a section of any stream, or over part of any stream's analysis, is told as such:
+    // it does not stand for the whole set's.
+    FRows.SetVerdict(CombinedVerdict(FControllers), FControllers, CompletenessOf(FControllers), StatusTexts);
 }
 
 void TZebOverallInformationGrid::BuildCells()
@@ -154,7 +155,7 @@ void TZebOverallInformationGrid::BuildCells()
     UpdateTexts();
     const TZebController* first = FControllers[0];
     const int W = width();
-    AddStatusRowCells(FLabels, FRows, first, CompletenessOf(FControllers), LabelColour, ValueColour);
+    AddStatusRowCells(FLabels, FRows, FControllers, CompletenessOf(FControllers), LabelColour, ValueColour);
     if (!first)
         return;
     const int C = ColumnStep(W, n);

@@ -136,7 +136,7 @@ void TZebSummaryInformationGrid::BuildValues()
     FBandTexts[2] = bands(counts.RedHigh, counts.RedFail, counts.RedCaution);
     FBandTexts[3] = bands(counts.SpatialHigh, counts.SpatialFail, counts.SpatialCaution);
 
-    FRows.SetVerdict(controller.GetMarkedResult(), controller, StreamCompleteness(controller), StatusTexts);
+    FRows.SetVerdict(controller.GetMarkedResult(), Streams(), StreamCompleteness(controller), StatusTexts);
 }
 
 void TZebSummaryInformationGrid::BuildCells()
@@ -148,7 +148,7 @@ void TZebSummaryInformationGrid::BuildCells()
 
     const TSetCompleteness completeness =
         FController ? StreamCompleteness(*FController) : TSetCompleteness::Whole;
-    AddStatusRowCells(FLabels, FRows, FController, completeness, LabelColour, ValueColour);
+    AddStatusRowCells(FLabels, FRows, Streams(), completeness, LabelColour, ValueColour);
     const int C = Rnd(W / 6.0);
     for (int row = 7; row <= 10; ++row) {
         if (diagnostics) {

@@ -10,6 +10,7 @@
 #include "views/ZebInformationGridBase.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 class TZebController;
@@ -39,6 +40,8 @@ private:
     void BuildLabels();
     // The texts from the controller (a reset first when it is another set, or one without records).
     void BuildValues();
+    // The status rows weigh a set's streams: this grid's set is its one stream (nullptr without one).
+    std::span<const TZebController* const> Streams() const { return {&FController, 1}; }
 
     TZebController* FController = nullptr;
     TControllerIdentity FBuiltFrom;

@@ -55,11 +55,13 @@ TEST_F(CommandWindowTest, ReviewAThreeStreamSet)
     EXPECT_EQ(Current().GetMarkedResult(), rstPass);
     EXPECT_EQ(Window->FGraph->Controller(), &Current());
 
-    // Unlinked: the bottom stream keeps its own place.
+    // Unlinked: the bottom stream keeps its own place, with the section marked while the tabs were
+    // linked, which reached it as it was marked.
     Window->btnLinkTabs->click();
     SwitchToTab(2);
     EXPECT_EQ(Current().GetCurrentFrame(), 0);
-    EXPECT_EQ(Current().GetMarkedEnd(), 899);
+    EXPECT_EQ(Current().GetMarkedStart(), 390);
+    EXPECT_EQ(Current().GetMarkedEnd(), 450);
 
     Prompter->QuestionAnswers.push_back(true);
     Window->CloseCurrentResults(true);

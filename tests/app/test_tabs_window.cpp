@@ -1,11 +1,20 @@
-// Tab changes in the real main window: the linked copy of the viewing position, unlinked and empty
-// tabs, the replay stopping, the link button, and showing the tab strip.
+// Tab changes in the real main window: the linked copy of the viewing position, marks reaching every
+// linked tab at once and the verdicts they give, unlinked and empty tabs, the replay stopping, the link
+// button, and showing the tab strip.
 #include "tests/app/CommandWindowFixture.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
+#include "tests/views/InformationGridTestSupport.h"
 #include "views/ZebGraph.h"
+#include "views/ZebOverallInformationGrid.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -62,13 +71,106 @@ TEST_F(TabsWindow, LinkedTabsCarryMaskBandZoomDiagnosticsAndMarks)
     EXPECT_EQ(Right().GetMarkedEnd(), 1989);
 }
 
+// Marks set or cleared on a linked tab reach the other tab at once, clamped to its frames as a tab
+// change clamps them.
+TEST_F(TabsWindow, LinkedMarksReachTheOtherTabAtOnce)
+{
+    OpenLeftAndRight();
+    using TMarks = std::pair<int64_t, int64_t>;
+    const struct {
+        const char* Name;
+        int Tab;
+        int32_t Frame;
+        const char* Command;
+        TMarks Left, Right;
+    } Steps[] = {
+        {"start on the right", 1, 100, "mitmResultsStart", {100, 1989}, {100, 1989}},
+        {"end on the right", 1, 200, "mitmResultsEnd", {100, 200}, {100, 200}},
+        {"end on the left past the right's last frame", 0, 1995, "mitmResultsEnd", {100, 1995}, {100, 1989}},
+        {"cleared on the left", 0, 1995, "mitmClearMarkers", {0, 1999}, {0, 1989}},
+    };
+    for (const auto& Step : Steps) {
+        SwitchToTab(Step.Tab);
+        Current().SetCurrentFrame(Step.Frame);
+        Trigger(Step.Command);
+        EXPECT_EQ(TMarks(Left().GetMarkedStart(), Left().GetMarkedEnd()), Step.Left) << Step.Name;
+        EXPECT_EQ(TMarks(Right().GetMarkedStart(), Right().GetMarkedEnd()), Step.Right) << Step.Name;
+    }
+}
+
+// A set whose right stream alone fails, marked on the right tab from frame 0 to 100 (where it passes),
+// then cleared on the left tab. Linked, every stream is judged on the section marked, and on the whole
+// set again once it is cleared. Unlinked, the right stream keeps its section: the set's verdict is
+// told as that of a marked section.
+TEST_F(TabsWindow, MarksJudgeEveryStreamOnTheSectionShown)
+{
+    struct TVerdict {
+        std::string Text;
+        TColour Fill;
+        uint8_t Light;
+        const char* LightImage; // shown by the light and as the application's icon
+        std::string RightRedFrames;
+    };
+    const TVerdict Fail{"FAIL", GridFailColour, 3, "fail", "10"};
+    const TVerdict SectionPasses{"PASS (Marked Section)", GridProvisionalColour, 1, "pass", "0"};
+    const struct {
+        const char* Name;
+        int Tab;
+        int32_t Frame; // -1: where the tab change put the cursor
+        const char* Command;
+        TVerdict Linked, Unlinked;
+    } Steps[] = {
+        {"Page Up on the right's frame 0", 1, 0, "mitmResultsStart", Fail, Fail},
+        {"Page Down on the right's frame 100", 1, 100, "mitmResultsEnd", SectionPasses, SectionPasses},
+        {"Delete on the left", 0, -1, "mitmClearMarkers", Fail, SectionPasses},
+    };
+    // The Complete Summary's verdict and the right stream's red frames in it, the traffic light and the
+    // application's icon.
+    const auto ExpectShown = [this](const TVerdict& Expected, const char* When) {
+        Now += 501ms;
+        Tick();
+        auto& Grid = *Window->FOverallGrid;
+        RenderGrid(Grid);
+        const TGridCell Verdict = ValueCells(Grid, 6).at(0);
+        EXPECT_EQ(Verdict.Text, Expected.Text) << When;
+        EXPECT_EQ(Verdict.Fill, Expected.Fill) << When;
+        EXPECT_EQ(ValueCells(Grid, 8).at(1).Text, Expected.RightRedFrames) << When;
+        EXPECT_EQ(Window->TrafficLight(), Expected.Light) << When;
+        const auto Pixels = [](const QPixmap& Image) {
+            return Image.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const QPixmap Image(QString(":/kzeb/") + Expected.LightImage + ".png");
+        EXPECT_TRUE(Pixels(Window->imTrafficLight->pixmap()) == Pixels(Image)) << When;
+        EXPECT_TRUE(Pixels(QApplication::windowIcon().pixmap(Image.size())) == Pixels(Image)) << When;
+    };
+    std::vector<uint32_t> Failing;
+    for (uint32_t Frame = 300; Frame < 310; ++Frame)
+        Failing.push_back(Frame);
+
+    for (const bool Linked : {true, false}) {
+        SCOPED_TRACE(Linked ? "linked" : "unlinked");
+        if (Window->TabsLinked() != Linked)
+            Window->btnLinkTabs->click();
+        Window->OpenResultsFile(WriteSet(tt3DS, {StreamOf(500), StreamOf(500, Failing), StreamOf(500)}));
+        ExpectShown(Fail, "opened");
+        for (const auto& Step : Steps) {
+            SwitchToTab(Step.Tab);
+            if (Step.Frame >= 0)
+                Current().SetCurrentFrame(Step.Frame);
+            Trigger(Step.Command);
+            ExpectShown(Linked ? Step.Linked : Step.Unlinked, Step.Name);
+        }
+        Window->CloseAnalysisSet(false);
+    }
+}
+
 TEST_F(TabsWindow, UnlinkedTabsKeepTheirOwnState)
 {
     OpenLeftAndRight();
     Window->btnLinkTabs->click();
     Left().SetCurrentFrame(700);
     Left().SetOverlayMask(zebmtPredRedMask);
-    Left().SetMarkedStart(100);
+    Trigger("mitmResultsStart");
     Trigger("mitmCautions");
     Trigger("mitmZoomIn");
     SwitchToTab(1);

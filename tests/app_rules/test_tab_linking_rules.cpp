@@ -1,6 +1,7 @@
 // The viewing position carried between linked tabs, on controllers filled in memory.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/rules/TabLinking.h"
@@ -76,6 +77,35 @@ TEST_F(TabLinkingRules, WholeSetMarksClearTheOtherTabsMarks)
     CarryViewingPosition(Left, Right);
     EXPECT_EQ(Right.GetMarkedStart(), 0);
     EXPECT_EQ(Right.GetMarkedEnd(), 1989);
+}
+
+// The marks alone, as linked tabs carry them as soon as they are set: clamped as on a tab change, and
+// nothing else of the viewing position follows.
+TEST_F(TabLinkingRules, MarksAloneCarryAndClamp)
+{
+    struct TCase {
+        int64_t FromStart, FromEnd;
+        int64_t Start, End;
+    };
+    const TCase Cases[] = {
+        {100, 200, 100, 200}, {1995, 1998, 0, 1989}, {100, 1999, 100, 1989}, {0, 1999, 0, 1989}};
+    Left.SetCurrentFrame(700);
+    Left.SetOverlayMask(zebmtPredLumMask);
+    Left.SetCautionsEnabled(true);
+    for (const TCase& c : Cases) {
+        Right.ClearMarks();
+        Right.SetMarkedStart(300);
+        Right.SetMarkedEnd(400);
+        Left.ClearMarks();
+        Left.SetMarkedEnd(c.FromEnd);
+        Left.SetMarkedStart(c.FromStart);
+        CarryMarks(Left, Right);
+        EXPECT_EQ(std::pair(Right.GetMarkedStart(), Right.GetMarkedEnd()), std::pair(c.Start, c.End))
+            << c.FromStart << "-" << c.FromEnd;
+    }
+    EXPECT_EQ(Right.GetCurrentFrame(), 0);
+    EXPECT_EQ(Right.OverlayMask(), zebmtNone);
+    EXPECT_FALSE(Right.CautionsEnabled());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The overall grid: the title's byte shortening, one verdict over one to three streams with the
-// first stream's suffix and colour, the stream columns for one, two and three streams, the per-stream
+// The overall grid: the title's byte shortening, one verdict over one to three streams with a suffix
+// and colour from every stream's marks and completeness, the stream columns for one, two and three streams, the per-stream
 // rows, and the empty grid.
 #include "views/ZebOverallInformationGrid.h"
 
@@ -72,9 +72,17 @@ enum TRange {
     Damaged    // finished, but the reading stopped at a record out of sequence with records left unread
 };
 
+// Which frames of a stream are marked.
+enum TMarks {
+    Unmarked,
+    Section,  // frames 10-60
+    AllFrames // frames 0-99, marked one by one: the whole set
+};
+
 struct TStream {
     TVerdict Verdict;
     TRange Range = Whole;
+    TMarks Marks = Unmarked;
 };
 
 // A stream of 100 frames with the given verdict, read as the range says.
@@ -93,7 +101,6 @@ TFixtureResultsFile StreamFile(TStream stream)
 
 struct TStreamsCase {
     std::vector<TStream> Streams;
-    bool FirstMarked;
     std::string Text;
     TColour Fill;
 };
@@ -102,17 +109,16 @@ void PrintTo(const TStreamsCase& c, std::ostream* out)
 {
     static const char* const verdicts[] = {"pass", "caution", "fail"};
     static const char* const ranges[] = {"", " partial", " analysing", " damaged"};
+    static const char* const marks[] = {"", " section", " all marked"};
     for (const TStream& stream : c.Streams)
-        *out << verdicts[stream.Verdict] << ranges[stream.Range] << " ";
-    if (c.FirstMarked)
-        *out << "first marked";
+        *out << verdicts[stream.Verdict] << ranges[stream.Range] << marks[stream.Marks] << " ";
 }
 
 class ZebOverallVerdictTest : public ZebOverallGridTest,
                               public ::testing::WithParamInterface<TStreamsCase> { };
 
-// One verdict over all streams; its suffix and fill weigh how complete every stream is, and the first
-// stream's marks.
+// One verdict over all streams; its suffix and fill weigh every stream's marks and how complete every
+// stream is. A marked section is told before the completeness.
 TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreams)
 {
     const TStreamsCase c = GetParam();
@@ -123,9 +129,13 @@ TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreams)
         TZebController& stream = *streams.back()->get();
         stream.SetState(c.Streams[k].Range == Analysing ? zebsAnalysing : zebsViewing);
         stream.SetCautionsEnabled(true);
-        if (k == 0 && c.FirstMarked) {
+        if (c.Streams[k].Marks == Section) {
             stream.SetMarkedStart(10);
             stream.SetMarkedEnd(60);
+        }
+        if (c.Streams[k].Marks == AllFrames) {
+            stream.SetMarkedStart(0);
+            stream.SetMarkedEnd(99);
         }
         Grid.AddController(&stream);
     }
@@ -137,23 +147,29 @@ TEST_P(ZebOverallVerdictTest, OneVerdictOverAllStreams)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ZebOverallVerdictTest,
-    ::testing::Values(TStreamsCase{{{Pass}}, false, "PASS", Green},
-        TStreamsCase{{{Caution}}, false, "CAUTION", Orange}, TStreamsCase{{{Fail}}, false, "FAIL", Red},
-        TStreamsCase{{{Pass}, {Fail}}, false, "FAIL", Red},
-        TStreamsCase{{{Caution}, {Pass}}, false, "CAUTION", Orange},
-        TStreamsCase{{{Pass}, {Pass}, {Caution}}, false, "CAUTION", Orange},
-        TStreamsCase{{{Pass}, {Caution}, {Fail}}, false, "FAIL", Red},
-        TStreamsCase{{{Pass}, {Pass}, {Pass}}, false, "PASS", Green},
-        TStreamsCase{{{Pass, Partial}, {Pass}}, false, "PASS (PARTIAL RESULTS)", Yellow},
-        TStreamsCase{{{Pass, Partial}, {Fail}}, false, "FAIL (PARTIAL RESULTS)", Red},
-        TStreamsCase{{{Pass}, {Caution, Partial}}, false, "CAUTION (PARTIAL RESULTS)", Yellow},
-        TStreamsCase{{{Pass}, {Pass}, {Pass, Damaged}}, false, "PASS (PARTIAL RESULTS)", Yellow},
-        TStreamsCase{{{Pass}, {Pass, Partial}, {Pass, Damaged}}, false, "PASS (PARTIAL RESULTS)", Yellow},
-        TStreamsCase{{{Pass}, {Pass, Partial}, {Fail, Damaged}}, false, "FAIL (PARTIAL RESULTS)", Red},
-        TStreamsCase{{{Pass, Partial}, {Pass}, {Pass, Analysing}}, false, "PASS (ANALYSING)", Yellow},
-        TStreamsCase{{{Pass}, {Caution, Analysing}}, false, "CAUTION (ANALYSING)", Yellow},
-        TStreamsCase{{{Pass}, {Caution}, {Pass}}, true, "CAUTION (Marked Section)", Yellow},
-        TStreamsCase{{{Pass}, {Fail, Partial}, {Pass}}, true, "FAIL (Marked Section)", Red}),
+    ::testing::Values(TStreamsCase{{{Pass}}, "PASS", Green}, TStreamsCase{{{Caution}}, "CAUTION", Orange},
+        TStreamsCase{{{Fail}}, "FAIL", Red}, TStreamsCase{{{Pass}, {Fail}}, "FAIL", Red},
+        TStreamsCase{{{Caution}, {Pass}}, "CAUTION", Orange},
+        TStreamsCase{{{Pass}, {Pass}, {Caution}}, "CAUTION", Orange},
+        TStreamsCase{{{Pass}, {Caution}, {Fail}}, "FAIL", Red},
+        TStreamsCase{{{Pass}, {Pass}, {Pass}}, "PASS", Green},
+        TStreamsCase{{{Pass, Partial}, {Pass}}, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass, Partial}, {Fail}}, "FAIL (PARTIAL RESULTS)", Red},
+        TStreamsCase{{{Pass}, {Caution, Partial}}, "CAUTION (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass}, {Pass, Damaged}}, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass, Partial}, {Pass, Damaged}}, "PASS (PARTIAL RESULTS)", Yellow},
+        TStreamsCase{{{Pass}, {Pass, Partial}, {Fail, Damaged}}, "FAIL (PARTIAL RESULTS)", Red},
+        TStreamsCase{{{Pass, Partial}, {Pass}, {Pass, Analysing}}, "PASS (ANALYSING)", Yellow},
+        TStreamsCase{{{Pass}, {Caution, Analysing}}, "CAUTION (ANALYSING)", Yellow},
+        TStreamsCase{{{Pass, Whole, Section}, {Caution}, {Pass}}, "CAUTION (Marked Section)", Yellow},
+        TStreamsCase{{{Pass, Whole, Section}, {Fail, Partial}, {Pass}}, "FAIL (Marked Section)", Red},
+        TStreamsCase{{{Pass}, {Pass, Whole, Section}}, "PASS (Marked Section)", Yellow},
+        TStreamsCase{{{Pass}, {Pass}, {Caution, Whole, Section}}, "CAUTION (Marked Section)", Yellow},
+        TStreamsCase{{{Pass}, {Fail, Whole, Section}, {Pass}}, "FAIL (Marked Section)", Red},
+        TStreamsCase{{{Pass, Partial}, {Pass, Whole, Section}}, "PASS (Marked Section)", Yellow},
+        TStreamsCase{{{Pass}, {Pass}, {Pass, Analysing, Section}}, "PASS (Marked Section)", Yellow},
+        TStreamsCase{{{Pass, Whole, AllFrames}, {Caution, Whole, AllFrames}}, "CAUTION", Orange},
+        TStreamsCase{{{Pass}, {Pass, Partial, AllFrames}}, "PASS (PARTIAL RESULTS)", Yellow}),
     TRowName());
 
 struct TColumnsCase {
