@@ -107,12 +107,13 @@ TEST_F(TabsWindow, MarksJudgeEveryStreamOnTheSectionShown)
     struct TVerdict {
         std::string Text;
         TColour Fill;
-        uint8_t Light;
+        TTrafficLight Light;
         const char* LightImage; // shown by the light and as the application's icon
         std::string RightRedFrames;
     };
-    const TVerdict Fail{"FAIL", GridFailColour, 3, "fail", "10"};
-    const TVerdict SectionPasses{"PASS (Marked Section)", GridProvisionalColour, 1, "pass", "0"};
+    const TVerdict Fail{"FAIL", GridFailColour, TTrafficLight::Fail, "fail", "10"};
+    const TVerdict SectionPasses{
+        "PASS (Marked Section)", GridProvisionalColour, TTrafficLight::Pass, "pass", "0"};
     const struct {
         const char* Name;
         int Tab;
