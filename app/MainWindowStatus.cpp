@@ -250,6 +250,7 @@ void TfrmMain::UpdateTrafficLight()
             results.push_back(verdictOf(*stream));
             recordsUnread = recordsUnread || stream->RecordsLeftUnread() > 0;
         }
+    // A lone stream is the current controller, never nullptr: results holds its verdict.
     const uint8_t light =
         streams.size() > 1 ? CombinedTrafficLight(results) : TrafficLightOf(results.front());
     SetTrafficLight(recordsUnread ? TrafficLightWithRecordsUnread(light) : light);
