@@ -192,9 +192,9 @@ public:
     void pctrlResultsPageChanged();
     void btnLinkTabsClick();
     void ShowResultTabs();
-    // The streams of the set in the current tab: the current controller alone for a set of one results
-    // file, else the controller of tab i as stream i (nullptr for a stream not loaded); empty without
-    // results.
+    // The streams of the set in the current tab: the current controller alone (never nullptr) for a set
+    // of one results file, else the controller of tab i as stream i (nullptr for a stream not loaded,
+    // the first one too); empty without results.
     std::vector<TZebController*> CurrentSetStreams() const;
 
     // --- Commands that open dialogs (MainWindowDialogs.cpp) ---

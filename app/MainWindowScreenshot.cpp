@@ -24,6 +24,8 @@ TResourceString rsSaved{"main.rssaved", "Saved"};
 TResourceString rsHelpNotInstalled{
     "main.rshelpnotinstalled", "The help files are not installed. Reinstalling the %s may help."};
 TResourceString rsViewer{"main.rsviewer", "Viewer"};
+TResourceString rsHelpNotOpened{
+    "main.rshelpnotopened", "The help page could not be opened. You can open %s in a web browser."};
 
 constexpr auto ScreenshotSettleTime = std::chrono::milliseconds(200);
 
@@ -88,5 +90,7 @@ void TfrmMain::OpenHelp()
         FPrompter->InformationBox(rsApplicationTitle, FormatText(rsHelpNotInstalled, {rsViewer.Text()}));
         return;
     }
-    FPrompter->OpenUrl(helpPage);
+    // Without a program to hand the page to (no xdg-open), the user still learns where the page is.
+    if (!FPrompter->OpenUrl(helpPage))
+        FPrompter->InformationBox(rsApplicationTitle, FormatText(rsHelpNotOpened, {helpPage}));
 }

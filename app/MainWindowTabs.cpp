@@ -63,6 +63,10 @@ std::vector<TZebController*> TfrmMain::CurrentSetStreams() const
     if (!current)
         return {};
     const int count = current->GetResultsFileCount();
+    // A list of one stream comes only from a set of one file (every test type has at least one): it is
+    // the current controller, checked above, so it is never nullptr. In a set of several files any
+    // stream may be nullptr, the first one too: its file was missing or unreadable when the set was
+    // opened, and another tab is shown.
     if (count == 1)
         return {current};
     std::vector<TZebController*> streams;

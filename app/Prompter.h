@@ -34,7 +34,9 @@ public:
     virtual void InformationBox(const std::string& Title, const std::string& Text) = 0;
     // A modal question with Yes and No; True only for Yes.
     virtual bool QuestionBox(const std::string& Title, const std::string& Text) = 0;
-    // Hands a web address or local file to the desktop; False when nothing could take it.
+    // Hands a web address or local file to the desktop; False when nothing could take it: the desktop
+    // has no program for it (no xdg-open nor a browser on the path) or the program could not be
+    // started. A program that starts and then fails is not seen.
     virtual bool OpenUrl(const std::string& Url) = 0;
     // Shows one of the viewer's own dialogs modally and gives its result (QDialog::exec).
     virtual int ExecDialog(QDialog& Dialog);

@@ -1,6 +1,7 @@
 // The main window's layout on a screen: the anchored components after any sequence of resizes, the
-// right-hand buttons of the button row, the window centred at the size it is shown at, and the page
-// tabs fitting their texts in the application font.
+// right-hand buttons of the button row, the window centred at the size it is shown at, the page tabs
+// fitting their texts in the application font, and the picture's panel keeping the picture's aspect.
+#include "results/model/ResultsTypes.h"
 #include "tests/app/CommandWindowFixture.h"
 
 #include <QFrame>
@@ -117,6 +118,36 @@ TEST_F(MainWindowLayout, EachPageTabShowsItsWholeText)
         // No tab is left behind the scroll arrows.
         for (const QToolButton* Arrow : Tabs->findChildren<QToolButton*>())
             EXPECT_FALSE(Arrow->isVisible());
+    }
+}
+
+// The picture's panel takes the start-up panel's width (a dual picture a narrower one) and the height
+// its aspect gives; a picture that would be taller than the start-up panel keeps the start-up height and
+// narrows instead of being squashed.
+TEST_F(MainWindowLayout, ThePicturesPanelKeepsThePicturesAspect)
+{
+    ASSERT_EQ(Window->pnlDisplay->width(), 368);
+    ASSERT_EQ(Window->pnlDisplay->height(), 207);
+    struct TAspectCase {
+        const char* Name;
+        TAnalysisArea Area;
+        double Aspect;
+        int Width, Height; // of the panel
+    } const Cases[] = {
+        {"16:9, as high as the start-up panel", aaNone, 16.0 / 9.0, 368, 207},
+        {"5:3, taller", aa3DSLeft, 5.0 / 3.0, 345, 207},
+        {"4:3, taller", aa3DSBottom, 4.0 / 3.0, 276, 207},
+        {"dual 2:3, taller than its narrower panel", aaDSDual, 2.0 / 3.0, 138, 207},
+    };
+    for (const TAspectCase& Case : Cases) {
+        TFixtureResultsFile Set = FixtureSet(10);
+        Set.Header.AnalysisWord = uint32_t(Case.Area) << 16;
+        Window->OpenResultsFile(Write("area" + std::to_string(int(Case.Area)) + ".vxr", Set));
+        ASSERT_NE(Window->CurrentController(), nullptr) << Case.Name;
+        const int Width = Window->pnlDisplay->width(), Height = Window->pnlDisplay->height();
+        EXPECT_EQ(Width, Case.Width) << Case.Name;
+        EXPECT_EQ(Height, Case.Height) << Case.Name;
+        EXPECT_NEAR(double(Width) / Height, Case.Aspect, 0.5 / Height) << Case.Name;
     }
 }
 

@@ -1,8 +1,11 @@
 // Screenshots, the help page and the information dialogs, driven through the real main window with the
-// scripted prompter.
+// scripted prompter; and the real prompter's word on whether the desktop took the help page.
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QImage>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +27,15 @@ uint32_t BigEndian32(const std::string& bytes, size_t at)
 }
 
 class ScreenshotHelpTest : public TMainWindowTest, public ::testing::Test { };
+
+// Takes the file addresses Qt would hand to the desktop, and keeps them.
+class TFileAddressTaker : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> Taken;
+public slots:
+    void Take(const QUrl& Address) { Taken.push_back(Address); }
+};
 
 } // namespace
 
@@ -130,6 +142,43 @@ TEST_F(ScreenshotHelpTest, HelpPageOpensWhenInstalledAndOtherwiseSaysSo)
     OverrideProgramDirectory(programDirectory);
 }
 
+TEST_F(ScreenshotHelpTest, AHelpPageNothingCanOpenIsNamedForTheUserToOpen)
+{
+    const std::string programDirectory = ProgramDirectory();
+    OverrideProgramDirectory(Folder.File("program"));
+    std::filesystem::create_directories(Folder.File("program/data"));
+    const std::string page = Folder.File("program/data/index.html");
+    std::ofstream(page) << "<html></html>";
+    Prompter->UrlsOpen = false;
+    Window->mitmOpenHelpClick();
+    OverrideProgramDirectory(programDirectory);
+
+    EXPECT_EQ(Prompter->Urls, std::vector<std::string>{page});
+    ASSERT_EQ(Prompter->Boxes.size(), 1u);
+    EXPECT_EQ(Prompter->Boxes[0].Kind, "information");
+    EXPECT_EQ(Prompter->Boxes[0].Text,
+        "The help page could not be opened. You can open " + page + " in a web browser.");
+}
+
+// The offscreen platform has no program to hand a page to, as a desktop without xdg-open; a handler for
+// file addresses stands in for a desktop that takes it.
+TEST_F(ScreenshotHelpTest, TheRealPrompterSaysWhetherTheDesktopTookThePage)
+{
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "only the offscreen platform is sure to start no program";
+    TWidgetPrompter prompter(Window.get());
+    const std::string page = Folder.File("index.html");
+    std::ofstream(page) << "<html></html>";
+    EXPECT_FALSE(prompter.OpenUrl(page));
+
+    TFileAddressTaker taker;
+    QDesktopServices::setUrlHandler("file", &taker, "Take");
+    const bool taken = prompter.OpenUrl(page);
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(taker.Taken, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(page))});
+}
+
 TEST_F(ScreenshotHelpTest, InformationDialogsNeedAResultSetButAboutDoesNot)
 {
     Window->mitmClipInformationClick();
@@ -138,3 +187,5 @@ TEST_F(ScreenshotHelpTest, InformationDialogsNeedAResultSetButAboutDoesNot)
     Window->mitmAboutClick();
     EXPECT_EQ(Prompter->DialogsShown, std::vector<std::string>{"About"});
 }
+
+#include "test_screenshot_help.moc"

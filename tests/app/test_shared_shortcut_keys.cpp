@@ -1,9 +1,12 @@
 // A key held by several commands of the main menu, from the session file read at start or captured in
 // the shortcut editor: every holder keeps showing it, and a press runs the first of them in menu order
-// that can run now, and only it.
+// that can run now, and only it. A key held twice inside a dialog stays the dialog's.
 #include "tests/app/CommandWindowFixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -151,6 +154,33 @@ TEST_F(SharedKeyFromEditor, ACapturedHeldKeyRunsTheFirstHolderInMenuOrder)
     EXPECT_EQ(Current().GetCurrentFrame(), 30);
     Press(Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(Current().GetCurrentFrame(), 35);
+}
+
+class SharedKeyInADialog : public SharedKeyWindowTest {
+protected:
+    SharedKeyInADialog()
+        : SharedKeyWindowTest({"mitmAdvance"})
+    {
+    }
+};
+
+// A key that two shortcuts of a dialog hold is the dialog's matter, also when a command of the main menu
+// holds it too: a press in the dialog runs no command of the main window.
+TEST_F(SharedKeyInADialog, RunsNoCommandOfTheMainWindow)
+{
+    QDialog dialog(Window.get());
+    const QKeySequence key = KeySequenceOfShortCut(CtrlJ);
+    ASSERT_EQ(Window->MenuItem("mitmAdvance")->shortcut(), key);
+    QShortcut first(key, &dialog), second(key, &dialog);
+    QSignalSpy firstAmbiguous(&first, &QShortcut::activatedAmbiguously);
+    QSignalSpy secondAmbiguous(&second, &QShortcut::activatedAmbiguously);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000)); // a hang guard, not a deadline
+
+    QTest::keyClick(&dialog, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(firstAmbiguous.count() + secondAmbiguous.count(), 1); // the dialog had the press
+    EXPECT_EQ(Current().GetCurrentFrame(), StartFrame);
 }
 
 } // namespace

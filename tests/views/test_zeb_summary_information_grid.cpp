@@ -1,6 +1,7 @@
 // The summary grid: texts without a set, the verdict text and colour for every kind of range, the
 // cell rectangles and band columns at widths whose halves round differently, the counts per row, the
-// return to the defaults for another or an empty set, and title shortening.
+// return to the defaults for another or an empty set, a text too wide for its cell drawn smaller down to
+// 7 points before it is shortened, and title shortening.
 #include "views/ZebSummaryInformationGrid.h"
 
 #include "InformationGridTestSupport.h"
@@ -302,6 +303,42 @@ TEST_F(ZebSummaryGridTest, LongTitleLosesItsMiddleUntilItFits)
     Grid.resize(20, 260); // narrower than "..." needs: the loop ends at "..."
     RenderGrid(Grid);
     EXPECT_EQ(Value(2), "...");
+}
+
+// A text too wide for its cell at the grid's 10 points is drawn at the largest smaller size that fits,
+// down to 7 points; one too wide even then keeps 7 points and loses its middle.
+TEST_F(ZebSummaryGridTest, ATooWideTextShrinksDownToSevenPointsThenIsShortened)
+{
+    const int row = 9; // "0 incidents / 0 frames" without a set
+    const auto widthAt = [this](int points) {
+        QFont font = Grid.font();
+        font.setPointSize(points);
+        return QFontMetrics(font, &Grid).horizontalAdvance("0 incidents / 0 frames");
+    };
+    const struct {
+        const char* Name;
+        int Room; // for the text inside the cell's outline
+        int Points;
+        bool Whole;
+    } cases[] = {
+        {"fits at 10 points", widthAt(10), 10, true},
+        {"fits at 8 points", widthAt(8), 8, true},
+        {"fits at 7 points", widthAt(7), 7, true},
+        {"too wide at 7 points", widthAt(7) - 1, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int W = 0;
+        while (GridLayout::ValueWidth(W) - 2 * GridLayout::TextMargin < c.Room)
+            ++W;
+        Grid.resize(W, 260);
+        RenderGrid(Grid);
+        const TGridCell cell = ValueCells(Grid, row).at(0);
+        ASSERT_EQ(cell.Text, "0 incidents / 0 frames");
+        EXPECT_EQ(cell.Drawn.FontSize, c.Points);
+        EXPECT_EQ(cell.Drawn.Shown == cell.Text, c.Whole) << cell.Drawn.Shown;
+        EXPECT_LE(cell.Drawn.Width, c.Room);
+    }
 }
 
 // Width = number of code points, so the rounds are easy to follow.

@@ -440,6 +440,7 @@ TEST_F(ResultsSaverTest, FailureNearTheStartOfTheRangeKeepsItsPictures)
         {"failure on the first frame", 40, 99, {40}, Range(0, 24)},
         {"failure ten frames in", 40, 99, {50}, Range(0, 34)},
         {"failures over the first five frames", 20, 100, {20, 21, 22, 23, 24}, Range(0, 28)},
+        {"failure 25 frames in: the first frame's whole look-ahead", 40, 99, {65}, Range(0, 49)},
         {"failure away from the start", 50, 249, {150}, Range(75, 124)},
     };
     for (const auto& c : cases) {
