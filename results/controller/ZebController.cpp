@@ -153,7 +153,7 @@ void TZebController::NoteGrowth(int32_t Count, TFileStamp Stamp)
 std::chrono::steady_clock::duration TZebController::QuietLimit() const
 {
     return std::max<std::chrono::steady_clock::duration>(
-        std::chrono::seconds(LiveIdleSeconds), 2 * FLongestQuietSpell);
+        std::chrono::seconds(WriterStopSeconds), 2 * FLongestQuietSpell);
 }
 
 void TZebController::UpdateLiveState(bool Finished)
@@ -171,15 +171,20 @@ void TZebController::UpdateLiveState(bool Finished)
     if (!Finished && (FLastFrameCount < 0 || Count > FLastFrameCount || Stamp != FLastFileStamp))
         NoteGrowth(Count, Stamp);
     const auto QuietFor = FClock() - FLastGrowthTime;
+    const bool Idle = Finished || QuietFor > std::chrono::seconds(LiveIdleSeconds);
     if (FFileSource->WriterFinishedAtLastRead()) {
-        if (Finished || QuietFor > std::chrono::seconds(LiveIdleSeconds) ||
-            int64_t(Count) == int64_t(GetFrameTotal()))
+        if (Idle || int64_t(Count) == int64_t(GetFrameTotal()))
             EndFollowing(TStreamCondition::Finished);
-    } else if (Finished || QuietFor > QuietLimit()) {
-        // Quiet with its busy bit set: the writer is gone, or pauses. Nothing writes its last records
-        // meanwhile, so they are taken. A writer that wrote its expected total completed the analysis.
+    } else if (Idle && WroteItsExpectedTotal()) {
+        // The writer is gone without clearing its busy bit, but after its last frame: the analysis is
+        // complete, and its last record is as final as the others.
         FFileSource->ReadAsFinished(true);
-        EndFollowing(WroteItsExpectedTotal() ? TStreamCondition::Finished : TStreamCondition::WriterStopped);
+        EndFollowing(TStreamCondition::Finished);
+    } else if (Finished || QuietFor > QuietLimit()) {
+        // Quiet short of its total with its busy bit set: the writer is gone, or pauses. Nothing writes
+        // its last records meanwhile, so they are taken, and the set shows as partial until it resumes.
+        FFileSource->ReadAsFinished(true);
+        EndFollowing(TStreamCondition::WriterStopped);
     }
 
     if (FCondition != TStreamCondition::AnotherAnalysis && FFileSource->MarkedForDeletion())

@@ -30,9 +30,10 @@ enum TZebState : uint8_t {
 // Why a stream is in its state: what its files said at the last look. Only the controller moves it on:
 //   Following -> Finished          the writer cleared its busy bit and then wrote nothing for
 //                                  LiveIdleSeconds (or the set holds its expected total); or, its busy
-//                                  bit still set, went quiet after writing its expected total
-//   Following -> WriterStopped     the busy bit is set, but the writer has been quiet for longer than it
-//                                  ever paused before, and at least LiveIdleSeconds, short of its total
+//                                  bit still set, was quiet for LiveIdleSeconds after writing its
+//                                  expected total
+//   Following -> WriterStopped     the busy bit is set, but the writer, short of its total, has been
+//                                  quiet for WriterStopSeconds and longer than twice any pause before
 //   Finished, WriterStopped -> Following   the results file grew, its busy bit is set, or its expected
 //                                  total changed
 //   any -> MarkedForDeletion       the writer marked the file for deletion
@@ -84,6 +85,10 @@ class TZebController {
 public:
     // Seconds without new frames after which a growing file counts as finished.
     static constexpr int LiveIdleSeconds = 5;
+    // Seconds a writer with its busy bit set may be quiet before it counts as stopped short, at the
+    // least: analysers pause for a preroll, or write their records in buffers every few seconds, and a
+    // stop told wrongly misleads more than one told a few seconds late.
+    static constexpr int WriterStopSeconds = 15;
     // How often the files of every open set are looked at (WatchFiles).
     static constexpr std::chrono::seconds WatchInterval{1};
 
@@ -292,8 +297,9 @@ private:
     void TakeNames();
     // A followed file changed: the time of its last growth is now.
     void NoteGrowth(int32_t Count, TFileStamp Stamp);
-    // How long a busy writer may be quiet before it counts as stopped: LiveIdleSeconds, or twice its
-    // longest pause so far, so that a writer that flushes its records every few seconds is no stop.
+    // How long a busy writer may be quiet before it counts as stopped: WriterStopSeconds, or twice its
+    // longest pause so far, so that a writer that resumed after a long pause is not told stopped at the
+    // next one.
     std::chrono::steady_clock::duration QuietLimit() const;
     // Ends following: every whole record is taken (the last too), the records taken are read again and
     // the pictures read while the set grew are dropped; the set is then in condition To.

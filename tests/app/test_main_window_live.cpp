@@ -504,8 +504,11 @@ TEST_F(MainWindowLive, QuietWriterLeavesPartialResultsAndAFileMarkedForDeletionI
     HandOver(path + "\n" + Write("b.vxr", FixtureSet(10)));
     Window->tmrOpenFileTimer();
     Ticks(4); // the first read notes the time of the last growth
-    Now += 6s;
-    Ticks(4); // still busy, but quiet for more than five seconds
+    Now += 14s;
+    Ticks(4);
+    ASSERT_EQ(Window->Controller(0)->State(), zebsAnalysing); // a writer may pause a while
+    Now += 2s;
+    Ticks(4); // still busy, but quiet for more than fifteen seconds
     TZebController* stopped = Window->Controller(0);
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->Condition(), TStreamCondition::WriterStopped);

@@ -274,12 +274,13 @@ TEST_F(LiveFollowing, IdleFileEndsTheAnalysis)
         bool Finished;
         TStreamCondition Expected;
     } Cases[] = {
-        // Idle up to 5 s and not finished: still followed as a growing file; otherwise following has
-        // ended, and with it the file mode: the writer finished, or stopped short with its busy bit set.
+        // Idle up to 5 s (15 s with the busy bit set) and not finished: still followed as a growing
+        // file; otherwise following has ended, and with it the file mode: the writer finished, or
+        // stopped short with its busy bit set.
         {0, 5000ms, false, TStreamCondition::Following},
         {0, 5001ms, false, TStreamCondition::Finished},
-        {Busy, 5001ms, false, TStreamCondition::WriterStopped},
-        {Busy, 4000ms, false, TStreamCondition::Following},
+        {Busy, 15000ms, false, TStreamCondition::Following},
+        {Busy, 15001ms, false, TStreamCondition::WriterStopped},
         {0, 0ms, true, TStreamCondition::Finished},
         {Busy, 0ms, true, TStreamCondition::WriterStopped},
     };
