@@ -2,8 +2,8 @@
 #include "app/MainTexts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramTexts.h"
-#include "results/files/File64.h"
 #include "results/pictures/PictureMemory.h"
+#include "settings/FileSizeLimit.h"
 #include "settings/qt/PoTranslator.h"
 #include "views/ApplicationFont.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "results/files/File64.h"
+#include "settings/FileSizeLimit.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "app/MainTexts.h"
 #include "app/Prompter.h"
@@ -61,6 +62,10 @@ TResourceString rsStreamFailed{"saveresults.rsstreamfailed", "%s: %s"};
 TResourceString rsStreamStopped{"saveresults.rsstreamstopped", "%s: stopped before it was complete."};
 TResourceString rsSaveRemoved{"saveresults.rssaveremoved",
     "The files this save wrote were removed, so that no incomplete set is left."};
+// Before a save of streams whose reading stopped at a damaged record.
+TResourceString rsCopyHoldsRecordsRead{"saveresults.rscopyholdsrecordsread",
+    "Not every record of %s could be read: the reading stopped at a damaged record. The saved copy holds "
+    "only the records that could be read, and shows as partial results."};
 
 TResourceString rsCaption{"saveresults.tfrmsaveresults.caption", "Save Results As..."};
 TResourceString rsIncludeImages{"saveresults.rgincludeimages.caption", "Include images"};
@@ -291,9 +296,9 @@ void TfrmSaveResults::CreateComponents()
 
 void TfrmSaveResults::SetSourceCount(int Count) { FSources.resize(size_t(std::max(Count, 0))); }
 
-void TfrmSaveResults::SetSource(int Index, TzebFileSource* Source, const std::string& FileName)
+void TfrmSaveResults::SetSource(int Index, TSaveStream Stream)
 {
-    FSources.at(size_t(Index)) = {Source, FileName};
+    FSources.at(size_t(Index)) = std::move(Stream);
 }
 
 void TfrmSaveResults::SetFrameRange(int32_t First, int32_t Last)
@@ -358,6 +363,7 @@ void TfrmSaveResults::btnSaveAsClick()
     const TSettings options = SavingOptions();
     if (!TargetAccepted(*job, target))
         return;
+    TellRecordsLeftUnread(*job);
 
     ProgressBar1->setValue(ProgressBar1->minimum());
     setFixedHeight(ProgressBar1->y() + ProgressBar1->height() + 8);
@@ -401,6 +407,14 @@ bool TfrmSaveResults::TargetAccepted(const TSaveJob& Job, const std::string& Tar
         return false;
     }
     return true;
+}
+
+void TfrmSaveResults::TellRecordsLeftUnread(const TSaveJob& Job)
+{
+    const std::vector<std::string> streams = Job.StreamsWithRecordsLeftUnread();
+    if (!streams.empty())
+        FPrompter.InformationBox(
+            rsApplicationTitle, FormatText(rsCopyHoldsRecordsRead, {JoinedFileNames(streams)}));
 }
 
 void TfrmSaveResults::ReportSave(const TSaveReport& Report)
@@ -477,7 +491,7 @@ void ShowSaveResults(QWidget* Parent, TPrompter& Prompter, const std::vector<TZe
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dialog.SetSourceCount(int(Streams.size()));
     for (size_t i = 0; i < Streams.size(); ++i)
-        dialog.SetSource(int(i), &Streams[i]->FileSource(), Streams[i]->FileName());
+        dialog.SetSource(int(i), SaveStreamOf(*Streams[i]));
     dialog.SetInitialDir(InitialDir);
     Prompter.ExecDialog(dialog);
     InitialDir = dialog.InitialDir();

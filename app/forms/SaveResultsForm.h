@@ -1,8 +1,9 @@
 #pragma once
 // The save-results dialog: the user picks how many frame pictures to keep and a target name, and every
 // stream of the loaded set (its whole range or the marked section) is saved by a background thread of
-// its own, with the first stream's progress shown below the options. Also the entry point that opens
-// the dialog for the streams of one set.
+// its own, with the first stream's progress shown below the options. Before anything is written the
+// user is asked about files the save would replace, and told of streams that could be read only in
+// part. Also the entry point that opens the dialog for the streams of one set.
 #include <QDialog>
 
 #include <cstdint>
@@ -36,8 +37,8 @@ public:
     ~TfrmSaveResults() override;
 
     void SetSourceCount(int Count);
-    // Source is borrowed; FileName is the stream's results file as opened (nullptr: stream not loaded).
-    void SetSource(int Index, TzebFileSource* Source, const std::string& FileName);
+    // Stream Index of the set (its source borrowed; nullptr: stream not loaded).
+    void SetSource(int Index, TSaveStream Stream);
     // The range every stream saves, clamped to its own frames (Last SaveToStreamEnd: to its end).
     void SetFrameRange(int32_t First, int32_t Last);
     // The folder the file dialog opens in; after a save attempt, the folder of the name chosen last.
@@ -87,6 +88,9 @@ private:
     // Asks once when files the save replaces or deletes exist, and refuses a target that is a file of
     // the set; False when the save must not go on (the user was told why).
     bool TargetAccepted(const TSaveJob& Job, const std::string& Target);
+    // Tells the user, before anything is written, of the streams whose copies hold only the records
+    // that could be read.
+    void TellRecordsLeftUnread(const TSaveJob& Job);
     // Tells the user what became of each stream when the save failed (every file it wrote was
     // removed) or when a stream had no frames to save.
     void ReportSave(const TSaveReport& Report);

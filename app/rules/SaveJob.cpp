@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "results/controller/ZebController.h"
 #include "results/files/ResultsFileNaming.h"
 
 namespace {
@@ -37,6 +38,11 @@ bool SameFile(const std::string& A, const std::string& B)
 }
 
 } // namespace
+
+TSaveStream SaveStreamOf(const TZebController& Stream)
+{
+    return {&Stream.FileSource(), Stream.FileName(), Stream.RecordsLeftUnread()};
+}
 
 TSaveJob::TSaveJob(std::vector<TSaveStream> Streams, int32_t First, int32_t Last)
     : FStreams(std::move(Streams))
@@ -116,6 +122,21 @@ std::optional<std::string> TSaveJob::TargetThatIsASource(const std::string& Targ
     return std::nullopt;
 }
 
+std::vector<std::string> TSaveJob::StreamsWithRecordsLeftUnread() const
+{
+    std::vector<std::string> streams;
+    for (size_t i = 0; i < FStreams.size(); ++i)
+        if (FStreams[i].RecordsLeftUnread > 0 && !FRanges[i].Empty())
+            streams.push_back(FStreams[i].FileName);
+    return streams;
+}
+
+uint32_t TSaveJob::CopyFrameTotalAtLeast(size_t Index) const
+{
+    const TSaveStream& stream = FStreams.at(Index);
+    return stream.RecordsLeftUnread > 0 ? stream.Source->EstimatedResults() : 0;
+}
+
 void TSaveJob::Start(const std::string& Target, const TSettings& Options, TAutoSaveWaits Waits)
 {
     if (!AllStreamsLoaded())
@@ -129,6 +150,7 @@ void TSaveJob::Start(const std::string& Target, const TSettings& Options, TAutoS
     for (size_t i = 0; i < FStreams.size(); ++i) {
         FThreads.push_back(std::make_unique<TAutoSaveThread>(
             StreamTargetName(Target, i), FOptions.get(), false, FRanges[i].First, FRanges[i].Last, Waits));
+        FThreads.back()->SetFrameTotalAtLeast(CopyFrameTotalAtLeast(i));
         FThreads.back()->SetFileSource(FStreams[i].Source);
     }
 }

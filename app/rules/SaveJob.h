@@ -5,7 +5,8 @@
 // written (files that exist already, files of the set being saved), runs the threads and polls them
 // until they are done, failed or the owner cancels, and finally stops them and says what became of
 // each stream. A failed save leaves no file of its own behind, so that nothing looks like a finished
-// set. The save dialog drives it between its event processing; tests drive it directly.
+// set, and the copy of a stream that could not be read to its end reads as partial results, as its
+// source does. The save dialog drives it between its event processing; tests drive it directly.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,11 +18,19 @@
 #include "results/files/AutoSaveThread.h"
 #include "settings/Settings.h"
 
+class TZebController;
+
 // One stream of the set to save.
 struct TSaveStream {
     TzebFileSource* Source = nullptr; // borrowed and open; nullptr for a stream that is not loaded
     std::string FileName;             // the stream's results file, as it was opened
+    // Records of its finished file that were never read, behind a damaged one: its copy can hold only
+    // the records read before them.
+    uint32_t RecordsLeftUnread = 0;
 };
+
+// The stream a loaded set's controller shows, as a save takes it.
+TSaveStream SaveStreamOf(const TZebController& Stream);
 
 // The last frame of a range that runs to the end of each stream.
 inline constexpr int32_t SaveToStreamEnd = INT32_MAX;
@@ -96,6 +105,9 @@ public:
     // mask file of the set being saved (writing or deleting it would cut the file the threads read);
     // nothing when there is none.
     std::optional<std::string> TargetThatIsASource(const std::string& Target) const;
+    // The results files (as opened) of the streams with frames in the range of which records were left
+    // unread: their copies hold only the records that could be read.
+    std::vector<std::string> StreamsWithRecordsLeftUnread() const;
 
     // --- Running ---
     // Starts one thread per stream writing its range to StreamTargetName(Target, i) with a copy of
@@ -121,6 +133,11 @@ public:
 private:
     // The results, pictures and mask files under stream Index's target name.
     std::vector<std::string> StreamTargetFiles(const std::string& Target, size_t Index) const;
+    // The expected frame total stream Index's copy gives at least: for a stream of which records were
+    // left unread, every record its file holds, read or not, so that the copy reads as partial results
+    // as its source does, wherever the reading stopped; 0 for any other stream, whose copy keeps the
+    // source's own total.
+    uint32_t CopyFrameTotalAtLeast(size_t Index) const;
 
     std::vector<TSaveStream> FStreams;
     std::vector<TSaveRange> FRanges;

@@ -62,6 +62,12 @@ void TAutoSaveThread::SetFileSource(TzebFileSource* Source)
         FFileSource = Source;
 }
 
+void TAutoSaveThread::SetFrameTotalAtLeast(uint32_t Frames)
+{
+    const std::lock_guard guard(FLock);
+    FFrameTotalAtLeast = Frames;
+}
+
 int32_t TAutoSaveThread::GetProgress() const
 {
     const std::lock_guard guard(FLock);
@@ -223,13 +229,14 @@ void TAutoSaveThread::DoWork()
 void TAutoSaveThread::CreateSaver(TzebFileSource& Source)
 {
     FResults = Source.Results();
+    TResultsSaverOptions options = OptionsFromSettings(*FSettings, FResults->Header().FrameRate);
     {
         const std::lock_guard guard(FLock);
         FWriterCreated = true;
+        options.FrameTotalAtLeast = FFrameTotalAtLeast;
     }
     bool error = false;
-    FSaver = std::make_unique<TResultsSaver>(
-        FFileName, OptionsFromSettings(*FSettings, FResults->Header().FrameRate), FResults, false, error);
+    FSaver = std::make_unique<TResultsSaver>(FFileName, options, FResults, false, error);
     if (error) {
         SetError(rsErrorCreatingAutoSav.Text());
         return;

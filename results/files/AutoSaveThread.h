@@ -38,6 +38,9 @@ public:
     // The first source handed over is kept; later calls change nothing. Borrowed; it must be open
     // (Initialised) before it is handed over or stay unchanged while the thread polls it.
     void SetFileSource(TzebFileSource* Source);
+    // The saved set's expected frame total is at least Frames (see TResultsSaverOptions). It is read
+    // when the writer is created, once the source is there: set it before SetFileSource.
+    void SetFrameTotalAtLeast(uint32_t Frames);
     int32_t GetProgress() const;
     bool GetFinished() const;
     // The error flag, and its text once the flag is set (the text is stored first).
@@ -70,11 +73,12 @@ private:
     const int32_t FStartFrame, FEndFrame;
     const TAutoSaveWaits FWaits;
 
-    // Guards the source, progress, the finished and error flags, the error text, whether the writer was
-    // created and the stop request.
+    // Guards the source, the expected total, progress, the finished and error flags, the error text,
+    // whether the writer was created and the stop request.
     mutable std::mutex FLock;
     std::condition_variable FWake;
     TzebFileSource* FFileSource = nullptr;
+    uint32_t FFrameTotalAtLeast = 0;
     int32_t FProgress = 0;
     bool FFinished = false;
     bool FError = false;

@@ -3,7 +3,6 @@
 #include "results/model/Errors.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,5 +168,3 @@ int32_t TFile64::Write(const void* Buffer, int32_t Count)
         [&](size_t from) { return ::write(FHandle, bytes + from, static_cast<size_t>(Count) - from); });
     return done == Count ? Count : 0;
 }
-
-void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -81,8 +81,3 @@ private:
     int64_t FAllocatedSize = 0;
     int64_t FChunkSize = 0;
 };
-
-// Makes a write past the process's file-size limit fail like any other write (the writer's "Stream
-// write error") instead of ending the program with SIGXFSZ midway through a set. The program calls it
-// once at start.
-void IgnoreFileSizeLimitSignal();

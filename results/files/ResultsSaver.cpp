@@ -41,11 +41,14 @@ void DeleteFile(const std::string& Name)
     std::filesystem::remove(Name, ignored);
 }
 
-// The header values of the result set as a version-19 header gives them.
-TResultsFileHeader HeaderOfResults(const TResults& r, bool InProgress, bool MarkedForDeletion)
+// The header values of the result set as a version-19 header gives them, with an expected frame total
+// of at least FrameTotalAtLeast.
+TResultsFileHeader HeaderOfResults(
+    const TResults& r, bool InProgress, bool MarkedForDeletion, uint32_t FrameTotalAtLeast)
 {
     const auto guard = r.LockGuard();
     TResultsFileHeader h = r.Header();
+    h.FrameTotal = std::max(h.FrameTotal, FrameTotalAtLeast);
     const TTimeCodeMode mode = r.FTimeCodeUtil.GetMode();
     h.DropFrame = mode == TCM_2997 || mode == TCM_5994;
     h.BusyWriting = InProgress;
@@ -79,7 +82,8 @@ TResultsSaver::TResultsSaver(const std::string& FileName, const TResultsSaverOpt
       FFramesAfter(Options.FramesAfter != 0 ? Options.FramesAfter : uint32_t(Results->Header().FrameRate)),
       FSaveImages(Options.SaveImages),
       FSaveMasks(Options.SaveMasks),
-      FDeleteImagesUnlessFail(Options.DeleteImagesUnlessFail)
+      FDeleteImagesUnlessFail(Options.DeleteImagesUnlessFail),
+      FFrameTotalAtLeast(Options.FrameTotalAtLeast)
 {
     FJpeg.SetQuality(SaverJpegQuality);
     Error = false;
@@ -417,7 +421,8 @@ bool TResultsSaver::FlushRecords()
 void TResultsSaver::WriteHeader(bool InProgress)
 {
     uint8_t header[ResultsHeaderSize];
-    EncodeResultsHeader(HeaderOfResults(*FResults, InProgress, FMarkedForDeletion), header);
+    EncodeResultsHeader(
+        HeaderOfResults(*FResults, InProgress, FMarkedForDeletion, FFrameTotalAtLeast), header);
     const int64_t position = FResultsFile->Position();
     FResultsFile->Seek(0, TFile64::soBeginning);
     WriteAll(*FResultsFile, header, sizeof header);

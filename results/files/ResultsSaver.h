@@ -26,6 +26,10 @@ struct TResultsSaverOptions {
     bool SaveImages = false;
     bool SaveMasks = false; // masks only for frames that got a picture
     bool DeleteImagesUnlessFail = false;
+    // The headers written give at least this expected frame total (the result set's own when it is
+    // higher): a copy of a stream whose file holds records that could not be read gives the records
+    // that file holds, so that it reads as partial results, as its source did.
+    uint32_t FrameTotalAtLeast = 0;
 };
 
 // A raw picture for frame i, freed by the writer; null for none.
@@ -141,6 +145,7 @@ private:
     uint32_t FFailFrameCountBefore;
     uint32_t FFramesAfter;
     bool FSaveImages, FSaveMasks, FDeleteImagesUnlessFail;
+    uint32_t FFrameTotalAtLeast;
 
     bool FRewriteFrameTimes = false;
     bool FHeaderPending = false;

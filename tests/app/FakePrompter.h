@@ -24,6 +24,8 @@ public:
     // The next questions' answers (No when the queue is empty).
     std::deque<bool> QuestionAnswers;
     std::vector<TBox> Boxes;
+    // Runs as each box is shown, before it is recorded: a test can look at that moment.
+    std::function<void(const TBox&)> OnBox;
     std::vector<TFileDialogSettings> Dialogs;
     std::vector<std::string> Urls;
     bool UrlsOpen = true;
@@ -46,15 +48,15 @@ public:
     }
     void ErrorBox(const std::string& Title, const std::string& Text) override
     {
-        Boxes.push_back({"error", Title, Text});
+        Show({"error", Title, Text});
     }
     void InformationBox(const std::string& Title, const std::string& Text) override
     {
-        Boxes.push_back({"information", Title, Text});
+        Show({"information", Title, Text});
     }
     bool QuestionBox(const std::string& Title, const std::string& Text) override
     {
-        Boxes.push_back({"question", Title, Text});
+        Show({"question", Title, Text});
         bool answer = false;
         if (!QuestionAnswers.empty()) {
             answer = QuestionAnswers.front();
@@ -81,5 +83,13 @@ public:
             if (box.Kind == "error")
                 texts.push_back(box.Text);
         return texts;
+    }
+
+private:
+    void Show(const TBox& Box)
+    {
+        if (OnBox)
+            OnBox(Box);
+        Boxes.push_back(Box);
     }
 };

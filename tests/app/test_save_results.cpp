@@ -1,8 +1,9 @@
 // The save-results dialog: its enable rules, key rule and Tab order, the files a save writes for each kind of set
 // (read back through the reader), the one question before files are replaced or deleted, the checks
 // before writing, the report of a failed save, Escape and Cancel, and the main window's two save
-// commands: each stream saved over its own frames, refused while a stream is still being written, and
-// a full disk that leaves no file behind.
+// commands: each stream saved over its own frames, refused while a stream is still being written, a
+// damaged stream told before saving and copied as partial results, and a full disk that leaves no file
+// behind.
 #include "app/forms/SaveResultsForm.h"
 #include "results/files/ResultsFormat.h"
 
@@ -20,15 +21,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/app_rules/SaveJobTestSets.h"
 #include "tests/support/FileText.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/views/InformationGridTestSupport.h"
+#include "views/ZebOverallInformationGrid.h"
 
 namespace {
 
@@ -68,7 +73,7 @@ protected:
         Set = OpenSaveTestSet(SourceFolder.File("clip"), testType, frames);
         Dialog->SetSourceCount(int(Set.size()));
         for (size_t i = 0; i < Set.size(); ++i)
-            Dialog->SetSource(int(i), &Set[i]->FileSource(), Set[i]->FileName());
+            Dialog->SetSource(int(i), SaveStreamOf(*Set[i]));
         Dialog->SetFrameRange(0, int32_t(frames) - 1);
         Dialog->show();
     }
@@ -426,14 +431,18 @@ TEST_F(SaveResultsDialog, TheFileDialogAsksForAResultsFileInTheLastFolder)
 class SaveResultsCommands : public TMainWindowTest, public ::testing::Test {
 protected:
     // Plays the user's part in the dialog: saves as `name` in the target folder.
-    void SaveThroughTheDialogAs(const std::string& name) { SaveThroughTheDialogTo(Target.File(name)); }
+    void SaveThroughTheDialogAs(const std::string& name, TVXPImageDensity images = piSomeImages)
+    {
+        SaveThroughTheDialogTo(Target.File(name), images);
+    }
 
-    void SaveThroughTheDialogTo(const std::string& path)
+    void SaveThroughTheDialogTo(const std::string& path, TVXPImageDensity images = piSomeImages)
     {
         Prompter->FileAnswers.push_back(path);
-        Prompter->OnDialog = [](QDialog& dialog) {
+        Prompter->OnDialog = [images](QDialog& dialog) {
             auto& save = dynamic_cast<TfrmSaveResults&>(dialog);
             save.SetThreadWaits(FastWaits);
+            save.rgIncludeImagesItems->button(images)->click();
             save.btnSaveAsClick();
             return int(QDialog::Rejected);
         };
@@ -445,14 +454,29 @@ protected:
         Window->OpenResults();
     }
 
-    // Opens a set of this test type whose stream i holds frames[i] frames, each with pictures.
-    void OpenSet(TTestType testType, const std::vector<uint32_t>& frames)
+    // Opens a set of this test type whose stream i holds frames[i] frames, each with pictures. Damage
+    // runs on each stream's results file after it was written, before the set is opened.
+    void OpenSet(TTestType testType, const std::vector<uint32_t>& frames,
+        const std::function<void(size_t stream, const std::string& results)>& damage = {})
     {
-        for (size_t i = 0; i < frames.size(); ++i)
-            WriteSaveTestStream(Folder.File("clip"), testType, int32_t(i), frames[i]);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string results =
+                WriteSaveTestStream(Folder.File("clip"), testType, int32_t(i), frames[i]);
+            if (damage)
+                damage(i, results);
+        }
         Open(Folder.File("clip" + ResultsFileSuffix(testType, 0) + ".vxr"));
         for (size_t i = 0; i < frames.size(); ++i)
             ASSERT_NE(Window->Controller(int(i)), nullptr) << i;
+    }
+
+    std::vector<std::string> InformationTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const TFakePrompter::TBox& box : Prompter->Boxes)
+            if (box.Kind == "information")
+                texts.push_back(box.Text);
+        return texts;
     }
 
     // The frames of each saved stream of a three-stream set saved as out.vxr; -1 for no file.
@@ -512,6 +536,76 @@ TEST_F(SaveResultsCommands, SaveSelectionClampsTheMarkedSectionToEachStream)
     Prompter->QuestionAnswers.push_back(true);
     Window->mitmSaveSelectionClick();
     EXPECT_EQ(SavedFrames(), (std::vector<int32_t>{90, 30, 15}));
+}
+
+struct TDamagedSaveCase {
+    const char* Name;
+    int32_t First, Last;           // the marked section of the first tab; Last -1: the whole set
+    std::vector<int32_t> Saved;    // frames of each saved stream; -1 for no file, 0 for what was read
+    std::vector<std::string> Told; // the information boxes, in the order shown
+};
+
+// A set whose bottom stream has a damaged record and no expected total. Saved with that stream, the
+// dialog says before writing anything that its copy holds only the records that could be read, and the
+// copied set opens as partial results (the other streams' copies are whole); a section that leaves the
+// stream out says nothing of it.
+TEST_F(SaveResultsCommands, ADamagedStreamIsToldBeforeSavingAndItsCopyReadsAsPartial)
+{
+    const std::string notice = "Not every record of clip_bottom.vxr could be read: the reading stopped at a "
+                               "damaged record. The saved copy holds only the records that could be read, "
+                               "and shows as partial results.";
+    const std::string written = ": written completely.";
+    const std::string none = ": no frames in the chosen range, so no file was written.";
+    const TDamagedSaveCase cases[] = {
+        {"whole set", 0, -1, {100, 40, 0}, {notice}},
+        {"section with the damaged stream", 45, 54, {10, -1, 10},
+            {notice, "out_left.vxr" + written + "\nout_right.vxr" + none + "\nout_bottom.vxr" + written}},
+        {"section past the damage", 70, 79, {10, -1, -1},
+            {"out_left.vxr" + written + "\nout_right.vxr" + none + "\nout_bottom.vxr" + none}},
+    };
+    for (const TDamagedSaveCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(Target.Path() / "");
+        std::filesystem::create_directories(Target.Path());
+        OpenSet(tt3DS, {100, 40, 100}, [](size_t stream, const std::string& results) {
+            if (stream == 2) {
+                SetSaveTestFrameTotal(results, 0);
+                DamageSaveTestRecord(results, 60);
+            }
+        });
+        const int32_t read = Window->Controller(2)->GetFrameCount();
+        ASSERT_GT(Window->Controller(2)->RecordsLeftUnread(), 0u);
+        Prompter->Boxes.clear();
+        std::vector<bool> targetEmptyWhenTold;
+        Prompter->OnBox = [&](const TFakePrompter::TBox& box) {
+            if (box.Text == notice)
+                targetEmptyWhenTold.push_back(FolderListing(Target.Path()).empty());
+        };
+        SaveThroughTheDialogAs("out.vxr", piNoImages);
+        if (c.Last < 0) {
+            Window->mitmSaveResultsAsClick();
+        } else {
+            Window->CurrentController()->SetMarkedStart(c.First);
+            Window->CurrentController()->SetMarkedEnd(c.Last);
+            Window->mitmSaveSelectionClick();
+        }
+        Prompter->OnBox = nullptr;
+        EXPECT_EQ(InformationTexts(), c.Told);
+        const auto notices = std::count(c.Told.begin(), c.Told.end(), notice);
+        EXPECT_EQ(targetEmptyWhenTold, std::vector<bool>(size_t(notices), true));
+        std::vector<int32_t> expected = c.Saved;
+        std::replace(expected.begin(), expected.end(), 0, read);
+        EXPECT_EQ(SavedFrames(), expected);
+        if (c.Last >= 0)
+            continue;
+
+        // The copy of the damaged stream claims every record its source holds.
+        EXPECT_EQ(ReadSavedStream(Target.File("out_bottom.vxr")).FrameTotal, 100u);
+        Open(Target.File("out_left.vxr"));
+        ASSERT_NE(Window->Controller(2), nullptr);
+        RenderGrid(*Window->FOverallGrid);
+        EXPECT_EQ(ValueCells(*Window->FOverallGrid, 6).at(0).Text, "PASS (PARTIAL RESULTS)");
+    }
 }
 
 TEST_F(SaveResultsCommands, SavingWaitsUntilEveryStreamOfTheSetIsFinished)

@@ -1,7 +1,8 @@
 #pragma once
 // Result sets for the saving tests: a set of one or more streams written by the fixture writers into a
-// folder (each stream with small raw pictures and masks on every frame, and its own trace values), the
-// listing of a folder, and the reading back of a saved stream through the reader.
+// folder (each stream with small raw pictures and masks on every frame, and its own trace values), a
+// stream's header total and a damaged record changed in place, the listing of a folder, and the reading
+// back of a saved stream through the reader.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "results/controller/ZebController.h"
 #include "results/files/ResultsFileNaming.h"
+#include "results/files/ResultsFormat.h"
 #include "tests/support/PictureFileWriter.h"
 #include "tests/support/ResultsFileWriter.h"
 
@@ -50,17 +52,39 @@ inline std::string WriteSaveTestStream(
     return results;
 }
 
+// Gives a written stream's header the expected frame total Total.
+inline void SetSaveTestFrameTotal(const std::string& Results, uint32_t Total)
+{
+    PatchFixtureWord(Results, ResultsHeaderOffset::FrameTotal, Total);
+}
+
+// Damages record Record of a written stream: its frame number is out of sequence, so the reading stops
+// before it and leaves the records from there on unread.
+inline void DamageSaveTestRecord(const std::string& Results, uint32_t Record)
+{
+    PatchFixtureWord(Results, FixtureHeaderSize(19) + size_t(Record) * FixtureRecordSize(19), UINT32_MAX);
+}
+
+// A written stream opened and read as stream Index of its set, and shown as the main window shows a
+// finished set.
+inline std::unique_ptr<TZebController> OpenSaveTestStream(const std::string& Results, int32_t Index)
+{
+    auto stream = std::make_unique<TZebController>(Results, Index);
+    if (stream->Open()) {
+        stream->ReadNewFrames();
+        stream->SetState(zebsViewing);
+    }
+    return stream;
+}
+
 // Every stream of such a set, opened and read; stream i holds Frames[i] frames.
 inline std::vector<std::unique_ptr<TZebController>> OpenSaveTestSet(
     const std::string& Base, TTestType TestType, const std::vector<uint32_t>& Frames)
 {
     std::vector<std::unique_ptr<TZebController>> streams;
-    for (int32_t i = 0; i < ResultsFileCount(TestType); ++i) {
-        streams.push_back(std::make_unique<TZebController>(
-            WriteSaveTestStream(Base, TestType, i, Frames.at(size_t(i))), i));
-        if (streams.back()->Open())
-            streams.back()->ReadNewFrames();
-    }
+    for (int32_t i = 0; i < ResultsFileCount(TestType); ++i)
+        streams.push_back(
+            OpenSaveTestStream(WriteSaveTestStream(Base, TestType, i, Frames.at(size_t(i))), i));
     return streams;
 }
 
@@ -84,6 +108,7 @@ inline std::set<std::string> FolderListing(const std::filesystem::path& Folder)
 struct TSavedStream {
     bool Opened = false;
     int32_t Frames = 0;
+    uint32_t FrameTotal = 0; // the expected total its header gives
     std::set<int16_t> Luminances;
     int32_t FramesWithPictures = 0;
 };
@@ -97,6 +122,7 @@ inline TSavedStream ReadSavedStream(const std::string& ResultsName)
         return saved;
     controller.ReadNewFrames();
     saved.Frames = controller.GetFrameCount();
+    saved.FrameTotal = controller.GetFrameTotal();
     for (int32_t i = 0; i < saved.Frames; ++i) {
         saved.Luminances.insert(controller.GetFrame(i)->Luminance);
         TImageHeader picture;

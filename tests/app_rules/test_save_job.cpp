@@ -1,6 +1,7 @@
 // Saving a result set as a new set, without the dialog: the files written for each kind of set, each
-// stream's own range, the checks before writing, one thread per stream, cancelling, and what a failed
-// save reports and leaves behind (on full and read-only file systems too).
+// stream's own range, the expected total of a copy (of a damaged stream too), the checks before
+// writing, one thread per stream, cancelling, and what a failed save reports and leaves behind (on full
+// and read-only file systems too).
 #include "app/rules/SaveJob.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
         Set = OpenSaveTestSet(SourceFolder.File("clip"), testType, frames);
         std::vector<TSaveStream> streams;
         for (const auto& controller : Set)
-            streams.push_back({&controller->FileSource(), controller->FileName()});
+            streams.push_back(SaveStreamOf(*controller));
         return std::make_unique<TSaveJob>(std::move(streams), first, last);
     }
 
@@ -170,6 +171,58 @@ TEST_F(SaveJobTest, EachStreamIsSavedOverItsOwnFrames)
                 EXPECT_FALSE(std::filesystem::exists(
                     TargetFolder.Path() / std::filesystem::path(names[i]).replace_extension(extension)));
         }
+    }
+}
+
+struct TCopyTotalCase {
+    const char* Name;
+    uint32_t Records;       // the records the source file holds
+    uint32_t SourceTotal;   // the expected total its header gives
+    uint32_t DamagedRecord; // the record whose frame number is damaged; 0 for none
+    int32_t First, Last;
+    uint32_t CopyTotal; // the expected total of the copy; 0 when there is no copy
+};
+
+// The copy of a stream keeps the expected total of its source; the copy of a stream whose reading
+// stopped at a damaged record gives at least the records its source file holds, read or not, so that it
+// reads as partial results as its source does. Before the save, such a stream is named when it is
+// saved at all.
+TEST_F(SaveJobTest, TheCopyOfAStreamReadInPartReadsAsPartial)
+{
+    const TCopyTotalCase cases[] = {
+        {"whole", 60, 60, 0, 0, SaveToStreamEnd, 60},
+        {"short of its total", 40, 60, 0, 0, SaveToStreamEnd, 60},
+        {"damaged, without a total", 60, 0, 30, 0, SaveToStreamEnd, 60},
+        {"damaged, with a total of the records it holds", 60, 60, 30, 0, SaveToStreamEnd, 60},
+        {"damaged, with a total beyond them", 60, 80, 30, 0, SaveToStreamEnd, 80},
+        {"damaged, with a total within them", 60, 45, 30, 0, SaveToStreamEnd, 60},
+        {"damaged, a section of what was read", 60, 0, 30, 5, 14, 60},
+        {"damaged, a section past what was read", 60, 0, 30, 40, 49, 0},
+    };
+    for (const TCopyTotalCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(TargetFolder.Path() / "");
+        std::filesystem::create_directories(TargetFolder.Path());
+        const std::string source = WriteSaveTestStream(SourceFolder.File("clip"), ttNone, 0, c.Records);
+        SetSaveTestFrameTotal(source, c.SourceTotal);
+        if (c.DamagedRecord)
+            DamageSaveTestRecord(source, c.DamagedRecord);
+        Set.clear();
+        Set.push_back(OpenSaveTestStream(source, 0));
+        ASSERT_EQ(Set[0]->RecordsLeftUnread() > 0, c.DamagedRecord > 0);
+        TSaveJob job({SaveStreamOf(*Set[0])}, c.First, c.Last);
+        const TSaveRange range = job.StreamRange(0);
+        EXPECT_EQ(job.StreamsWithRecordsLeftUnread(),
+            c.DamagedRecord && !range.Empty() ? std::vector{source} : std::vector<std::string>{});
+
+        job.Start(Target("out.vxr"), Options(piNoImages), FastWaits);
+        EXPECT_FALSE(RunToEnd(job).Failed);
+        const TSavedStream saved = ReadSavedStream(Target("out.vxr"));
+        ASSERT_EQ(saved.Opened, c.CopyTotal > 0);
+        if (!saved.Opened)
+            continue;
+        EXPECT_EQ(saved.Frames, range.Last - range.First + 1);
+        EXPECT_EQ(saved.FrameTotal, c.CopyTotal);
     }
 }
 
@@ -305,7 +358,7 @@ TEST_F(SaveJobTest, CancelBeforeTheSourceIsTakenWritesAndReportsNothing)
 TEST_F(SaveJobTest, ASetWithAStreamNotLoadedIsNotStarted)
 {
     Set = OpenSaveTestSet(SourceFolder.File("clip"), ttCentreCutout, 5);
-    TSaveJob job({{&Set[0]->FileSource(), Set[0]->FileName()}, {nullptr, ""}}, 0, 4);
+    TSaveJob job({SaveStreamOf(*Set[0]), {}}, 0, 4);
     EXPECT_FALSE(job.AllStreamsLoaded());
     EXPECT_THROW(job.Start(Target("out"), Options(piNoImages), FastWaits), std::logic_error);
     EXPECT_FALSE(job.Running());

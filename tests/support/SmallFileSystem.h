@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "results/files/File64.h"
+#include "settings/FileSizeLimit.h"
 #include "tests/support/TempDirectory.h"
 
 class TSmallFileSystem {

@@ -7,6 +7,7 @@
 #include "results/files/JpegCompressor.h"
 #include "results/files/ZebFileSource.h"
 #include "results/model/Errors.h"
+#include "settings/FileSizeLimit.h"
 
 #include "tests/support/JpegFixture.h"
 #include "tests/support/PictureFileWriter.h"

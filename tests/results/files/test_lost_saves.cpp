@@ -3,6 +3,7 @@
 #include "results/files/AutoSaveThread.h"
 #include "results/files/ResultsSaver.h"
 #include "results/model/Errors.h"
+#include "settings/FileSizeLimit.h"
 
 #include "tests/results/files/AwaitWorkDone.h"
 #include "tests/results/files/SaverTestSet.h"

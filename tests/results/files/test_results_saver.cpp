@@ -208,6 +208,39 @@ TEST_F(ResultsSaverTest, HeaderAndRecordsRoundTrip)
     }
 }
 
+// The expected total written, while busy and at the end, is the result set's own, or the least total
+// asked for when that is higher: a copy of a stream whose file holds records that were not read gives
+// the records that file holds.
+TEST_F(ResultsSaverTest, ExpectedTotalIsAtLeastTheOneAskedFor)
+{
+    struct {
+        uint32_t SetTotal, AtLeast, Written;
+    } const cases[] = {
+        {0, 0, 0},
+        {60, 0, 60},
+        {0, 60, 60},
+        {45, 60, 60},
+        {80, 60, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "total " << c.SetTotal << ", at least " << c.AtLeast);
+        auto results = MakeSaverTestSet(20);
+        results->Header().FrameTotal = c.SetTotal;
+        TResultsSaverOptions options;
+        options.FrameTotalAtLeast = c.AtLeast;
+        auto saver = NewSaver(options, *results);
+        ASSERT_EQ(saver->WriteFrameRange(0, 0, 10, true), 10);
+        EXPECT_EQ(
+            ReadLE<uint32_t>(FileBytes(Base + ".vxr").data() + ResultsHeaderOffset::FrameTotal), c.Written);
+        saver->SetResultWritingComplete(true);
+        saver->Finish();
+        TResults back;
+        auto source = ReadBack(Base + ".vxr", back);
+        EXPECT_EQ(back.GetCount(), 10);
+        EXPECT_EQ(back.Header().FrameTotal, c.Written);
+    }
+}
+
 TEST_F(ResultsSaverTest, PicturesAndMasksRoundTripThroughTheReader)
 {
     auto results = MakeSaverTestSet(6, {}, {}, 32, 16);

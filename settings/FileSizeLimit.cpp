@@ -1,0 +1,5 @@
+#include "settings/FileSizeLimit.h"
+
+#include <csignal>
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
