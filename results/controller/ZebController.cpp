@@ -207,6 +207,7 @@ void TZebController::EndFollowing(TStreamCondition To)
     if (NoticedAnotherAnalysis())
         return;
     FLastFileStamp = FFileSource->StampAtLastRead();
+    FBusyWhenViewed = FFileSource->BusyWriting();
     // A picture read while the set grew may have been caught before the writer finished it.
     ReadPicturesAgain();
     FCondition = To;
@@ -231,19 +232,28 @@ void TZebController::WatchFiles()
         ReadPicturesAgain();
         FNeedRefresh = true;
     }
-    const TFileStamp Stamp = FFileSource->ResultsFileStamp();
-    if (Following || Stamp == FLastFileStamp)
+    if (Following)
         return;
-    // Written to since it was last read: still the same analysis (header texts told anew are taken)?
-    // A file that cannot be read in full just now is looked at again next time.
+    // A writer that appends changes the file's stamp; one that sets its busy bit again, or changes its
+    // expected total, writes words in place that are read each time, whatever the clock's granularity.
+    const TFileStamp Stamp = FFileSource->ResultsFileStamp();
+    const bool Written = Stamp != FLastFileStamp;
+    const bool Busy = FFileSource->BusyWriting();
+    const bool BusyAgain = Busy && !FBusyWhenViewed;
+    const bool TotalChanged = FFileSource->FrameTotalInFile() != GetFrameTotal();
+    if (!Written && !BusyAgain && !TotalChanged)
+        return;
+    // Still the same analysis (header texts told anew are taken)? A file that cannot be read in full
+    // just now is looked at again next time.
     const bool Same = FFileSource->StillHoldsWhatWasTaken();
     if (NoticedAnotherAnalysis() || !Same)
         return;
-    const uint32_t TotalBefore = GetFrameTotal();
     FFileSource->RereadFrameTotal();
     const bool Grew = Stamp.Size > FLastFileStamp.Size;
     FLastFileStamp = Stamp;
-    if (Grew || FFileSource->BusyWriting() || GetFrameTotal() != TotalBefore)
+    // A writer whose busy bit never went (it stopped short, or went quiet at its total) that writes
+    // has resumed.
+    if (Grew || BusyAgain || TotalChanged || (Written && Busy))
         FollowAgain();
     else if (FFileSource->MarkedForDeletion())
         FCondition = TStreamCondition::MarkedForDeletion;

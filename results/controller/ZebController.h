@@ -21,8 +21,9 @@
 
 // The state of an opened set, as the views show it.
 enum TZebState : uint8_t {
-    zebsIdle = 0,      // nothing loaded yet
-    zebsViewing = 1,   // the results shown are all the files hold (complete, or partial when the writer stopped)
+    zebsIdle = 0, // nothing loaded yet
+    zebsViewing =
+        1, // the results shown are all the files hold (complete, or partial when the writer stopped)
     zebsAnalysing = 2, // the results file is still being written
     zebsError = 3,     // the file is marked for deletion, or now holds another analysis
 };
@@ -331,7 +332,8 @@ private:
     std::chrono::steady_clock::time_point FLastGrowthTime{};
     std::chrono::steady_clock::duration FLongestQuietSpell{}; // of a busy writer that went on writing
     int32_t FLastFrameCount = -1;
-    TFileStamp FLastFileStamp; // the results file as last read or looked at
+    TFileStamp FLastFileStamp;    // the results file as last read or looked at
+    bool FBusyWhenViewed = false; // the busy bit when following ended (a writer gone at its total left it)
     TAnalysisArea FAnalysisArea = aaNone;
     std::string FTabTitle;
     TZebImageCache FImageCache;

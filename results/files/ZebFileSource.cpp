@@ -119,7 +119,8 @@ TImageFileHeader TzebFileSource::ReadSiblingHeader(TImageFile& Image, bool Mask)
             throw EzebFileError(rsthevxpfileyouaret.Text());
         return mask;
     }
-    const TImageFileHeader pictures = ReadImageFileHeader(Image, rstheimagesfileyouaret, rstheimagesfileyouaret2);
+    const TImageFileHeader pictures =
+        ReadImageFileHeader(Image, rstheimagesfileyouaret, rstheimagesfileyouaret2);
     const TPictureSize largest = LargestAnalysedPicture(FHeader);
     Image.LargerThanFrames = Image.Width > largest.Width || Image.Height > largest.Height;
     return pictures;
@@ -456,8 +457,8 @@ void TzebFileSource::RereadTakenRecords()
         if (FResultsFile->ReadAt(RecordOffset(first), bytes.data(), size_t(size)) != size)
             return; // cut meanwhile: the next look at the file tells what it holds
         const auto resultsLock = FResults->LockGuard(); // the set's converter decodes the timecodes
-        DecodeResultsRecords(bytes.data(), FResultsFileVersion, first, count, FResults->FTimeCodeUtil,
-            reread.data());
+        DecodeResultsRecords(
+            bytes.data(), FResultsFileVersion, first, count, FResults->FTimeCodeUtil, reread.data());
         bool same = true;
         size_t k = 0;
         FResults->ForEachFrameSpanUnlocked(first, first + count, [&](const TResultsFrame* held, size_t n) {
@@ -509,9 +510,8 @@ TzebFileSource::TTakenCheck TzebFileSource::CheckWhatWasTaken() const
         blank(now);
         return true;
     };
-    if (!readBlanked(0, FHeaderTaken.size(), [&](uint8_t* header) {
-            BlankInPlaceHeaderFields(header, FHeaderTaken.size());
-        }))
+    if (!readBlanked(0, FHeaderTaken.size(),
+            [&](uint8_t* header) { BlankInPlaceHeaderFields(header, FHeaderTaken.size()); }))
         return TTakenCheck::Unreadable;
     bool headerRetold = false;
     if (std::memcmp(now, FHeaderTaken.data(), FHeaderTaken.size()) != 0) {
@@ -566,15 +566,23 @@ bool TzebFileSource::StatusBit(uint32_t Bit) const
     return (ReadLE<uint32_t>(bytes) & Bit) != 0;
 }
 
-void TzebFileSource::RereadFrameTotal()
+uint32_t TzebFileSource::FrameTotalInFile() const
 {
     uint8_t bytes[4];
     if (!FResultsFile || FResultsFileVersion < 11 || FResultsFileReplaced ||
         FResultsFile->ReadAt(ResultsHeaderOffset::FrameTotal, bytes, sizeof bytes) != sizeof bytes)
+        return FHeader.FrameTotal;
+    return ReadLE<uint32_t>(bytes);
+}
+
+void TzebFileSource::RereadFrameTotal()
+{
+    const uint32_t total = FrameTotalInFile();
+    if (total == FHeader.FrameTotal)
         return;
-    FHeader.FrameTotal = ReadLE<uint32_t>(bytes);
+    FHeader.FrameTotal = total;
     const auto guard = FResults->LockGuard();
-    FResults->Header().FrameTotal = FHeader.FrameTotal;
+    FResults->Header().FrameTotal = total;
 }
 
 bool TzebFileSource::BusyWriting() const { return StatusBit(ResultsStatusFlag::BusyWriting); }

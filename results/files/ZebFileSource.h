@@ -91,8 +91,10 @@ public:
     // The results file's name now names another file than the one read: another analysis (or a copy)
     // was put in its place.
     bool ResultsNameHoldsAnotherFile() const { return FResultsFile && FResultsFile->NameHoldsAnotherFile(); }
-    // Reads the expected frame total again, into the header and the result set: a writer may update
-    // it in place while it writes. Versions without one, and a file that cannot be read, keep theirs.
+    // The expected frame total the results file holds now: a writer may update it in place while it
+    // writes. Versions without one, and a file that cannot be read, give the one read before.
+    uint32_t FrameTotalInFile() const;
+    // Takes FrameTotalInFile into the header and the result set.
     void RereadFrameTotal();
     // Looks at the pictures and mask files' names: one that appeared since (a writer may create it late)
     // or another file now at the name is opened once its header can be read and is valid. True when

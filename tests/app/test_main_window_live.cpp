@@ -304,7 +304,8 @@ TEST_F(MainWindowLive, WriterThatDiedAfterItsLastFrameLeavesAViewableSet)
         TZebController* set = Window->Controller(0);
         Ticks(4);
         ASSERT_EQ(set->State(), zebsAnalysing);
-        EXPECT_EQ(set->GetFrameCount(), c.DamagedAt ? int32_t(c.DamagedAt) - 1 : 199); // the busy writer's last record waits
+        EXPECT_EQ(set->GetFrameCount(),
+            c.DamagedAt ? int32_t(c.DamagedAt) - 1 : 199); // the busy writer's last record waits
         Now += 6s;
         Ticks(4);
         ASSERT_EQ(Window->Controller(0), set);
