@@ -19,8 +19,8 @@ TResourceString rsAnalysisTerminated{
 TResourceString rsRecordsLeftUnread{"main.rsrecordsleftunread",
     "The results file %s is damaged: reading stopped at frame %d, and %d records from there on were left "
     "unread. The results shown are partial."};
-TResourceString rsWriterStopped{"main.rswriterstopped",
-    "The analysis writing %s stopped at frame %d; the results shown are partial."};
+TResourceString rsWriterStopped{
+    "main.rswriterstopped", "The analysis writing %s stopped at frame %d; the results shown are partial."};
 TResourceString rsAnotherAnalysis{
     "main.rsanotheranalysis", "The results file %s now holds another analysis; it is shown from its start."};
 TResourceString rsViewResult{"main.rsviewresult", "View Result"};

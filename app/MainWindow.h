@@ -371,7 +371,7 @@ private:
         std::array<bool, TabCount> Missing{};
     } FOpenedSet;
     std::chrono::steady_clock::time_point FNextWatchTime{}; // of the slow look at every stream's files
-    int FBorrowingDialogs = 0; // open dialogs that borrow controllers
+    int FBorrowingDialogs = 0;                              // open dialogs that borrow controllers
     bool FResultTabsShown = false;
     bool FTabsLinked = true;
     int FPreviousTab = 0;

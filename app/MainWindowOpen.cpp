@@ -311,7 +311,8 @@ void TfrmMain::LoadLateStreams()
     for (int i = 0; i < TabCount && !FCloseRequested; ++i) {
         if (!FOpenedSet.Missing[i] || FControllers[i])
             continue;
-        const std::string name = ResultsFileName(FOpenedSet.FileName, ResultsFileSuffix(testType, i), testType);
+        const std::string name =
+            ResultsFileName(FOpenedSet.FileName, ResultsFileSuffix(testType, i), testType);
         if (!ResultsHeaderReadable(name))
             continue;
         FOpenedSet.Missing[i] = false;

@@ -221,10 +221,12 @@ void TfrmMain::ReportStreamNews()
         if (news.NamesChanged)
             ShowStreamNames(i);
         if (news.WriterStopped)
-            reports.push_back(FormatText(rsWriterStopped, {controller->FileName(), controller->GetFrameCount()}));
+            reports.push_back(
+                FormatText(rsWriterStopped, {controller->FileName(), controller->GetFrameCount()}));
         // A finished set whose reading stopped at a damaged record shows only what came before it: the
         // user is told once per set, so that what was kept never passes for the whole set.
-        if (const uint32_t unread = controller->RecordsLeftUnread(); unread > 0 && !FUnreadRecordsReported[i]) {
+        if (const uint32_t unread = controller->RecordsLeftUnread();
+            unread > 0 && !FUnreadRecordsReported[i]) {
             FUnreadRecordsReported[i] = true;
             reports.push_back(FormatText(
                 rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));

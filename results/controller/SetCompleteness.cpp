@@ -22,14 +22,14 @@ bool StreamReadWhole(const TZebController& Stream)
         return false;
     }
     const uint32_t total = Stream.GetFrameTotal();
-    return Stream.RecordsLeftUnread() == 0 && (total == 0 || int64_t(Stream.GetFrameCount()) >= int64_t(total));
+    return Stream.RecordsLeftUnread() == 0 &&
+        (total == 0 || int64_t(Stream.GetFrameCount()) >= int64_t(total));
 }
 
 bool AnyBeingWritten(std::span<const TZebController* const> Streams)
 {
-    return std::any_of(Streams.begin(), Streams.end(), [](const TZebController* Stream) {
-        return Stream && Stream->State() == zebsAnalysing;
-    });
+    return std::any_of(Streams.begin(), Streams.end(),
+        [](const TZebController* Stream) { return Stream && Stream->State() == zebsAnalysing; });
 }
 
 TSetCompleteness Completeness(bool ReadWhole, bool BeingWritten)

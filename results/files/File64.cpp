@@ -103,8 +103,8 @@ TFileStamp TFile64::Stamp() const
 bool TFile64::NameHoldsAnotherFile() const
 {
     struct stat opened, named;
-    return ::fstat(FHandle, &opened) == 0 && ::stat(FFilename.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino);
+    return ::fstat(FHandle, &opened) == 0 && ::stat(FFilename.c_str(), &named) == 0 &&
+        S_ISREG(named.st_mode) && (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino);
 }
 
 void TFile64::SetSize(int64_t NewSize)
