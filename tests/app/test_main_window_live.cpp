@@ -218,6 +218,58 @@ TEST_F(MainWindowLive, CompleteSummaryWeighsEveryStream)
     EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
 }
 
+// A finished three-stream set whose right stream holds 300 of its 450 frames: with the caution band on,
+// its passing streams give neither a PASS nor a CAUTION light, nor an icon, as the grids read partial
+// results; the right tab's own summary reads partial too.
+TEST_F(MainWindowLive, ASetShortOfItsTotalShowsNoPassingLight)
+{
+    const auto stream = [](uint32_t frames) {
+        TFixtureResultsFile file = FixtureSet(frames);
+        file.Header.TestType = tt3DS;
+        file.Header.FrameTotal = 450;
+        file.Records[20].Luminance = 4; // a CAUTION
+        return file;
+    };
+    Window->Settings().ShowCautionBand = true;
+    Write("set_right.vxr", stream(300));
+    Write("set_bottom.vxr", stream(450));
+    Window->OpenResultsFile(Write("set_left.vxr", stream(450)));
+    Now += 501ms;
+    Ticks(4);
+    EXPECT_EQ(Window->TrafficLight(), TTrafficLight::None);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    auto& grid = *Window->FOverallGrid;
+    RenderGrid(grid);
+    EXPECT_EQ(ValueCells(grid, 6).at(0).Text, "CAUTION (PARTIAL RESULTS)");
+    EXPECT_EQ(SummaryVerdict().Text, "CAUTION");
+    {
+        const QSignalBlocker quiet(Window->tabcResults);
+        Window->tabcResults->setCurrentIndex(1);
+    }
+    Window->UpdateDisplay();
+    EXPECT_EQ(SummaryVerdict().Text, "CAUTION (PARTIAL RESULTS)");
+}
+
+// The box telling of a damaged set comes once the light shows what was read of it: not the PASS of the
+// set shown before.
+TEST_F(MainWindowLive, TheDamageBoxComesBesideTheLightOfWhatWasRead)
+{
+    Window->LoadResultsIntoTab(Write("pass.vxr", FixtureSet(20)), 0);
+    Now += 501ms;
+    Tick();
+    ASSERT_EQ(Window->TrafficLight(), TTrafficLight::Pass);
+    TFixtureResultsFile damaged = FixtureSet(300);
+    damaged.Records[120].FrameNumber = 3;
+    std::vector<TTrafficLight> lightsBesideBoxes;
+    Prompter->OnBox = [&](const TFakePrompter::TBox&) {
+        lightsBesideBoxes.push_back(Window->TrafficLight());
+    };
+    Window->LoadResultsIntoTab(Write("damaged.vxr", damaged), 0);
+    Tick();
+    EXPECT_EQ(lightsBesideBoxes, std::vector<TTrafficLight>{TTrafficLight::None});
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+}
+
 // A writer that misnumbers record 100 and goes on writing: the reading stands at the damage, but the
 // file still changes (appended to, or written into its reserve), so the set is followed for as long as
 // it is written. Once the writer has finished, the damage is told as for a finished set.
