@@ -141,8 +141,9 @@ public:
     // What the streams' controllers found in their files since the last tick: a writer that stopped
     // short (told each time), a finished set whose reading stopped at a damaged record (told once per
     // load), a header told anew (the tab's caption and texts follow), another analysis in a stream's
-    // files (loaded again from its start, and told). The boxes come once the window shows the news.
-    void ReportStreamNews();
+    // files (loaded again from its start, and told, once its header can be read: looked at when
+    // LookAtFiles). The boxes come once the window shows the news.
+    void ReportStreamNews(bool LookAtFiles);
     void btnStopAnalysisClick() { RefreshDisplay(); }
 
     // --- Navigation, marks, masks and zoom (MainWindowCommands.cpp) ---

@@ -202,14 +202,14 @@ void TfrmMain::tmrMainTimer()
         UpdateTrafficLight();
         FNextTrafficLightTime = FClock() + std::chrono::milliseconds(500);
     }
-    ReportStreamNews();
+    ReportStreamNews(watchNow);
     if (watchNow)
         LoadLateStreams();
     if (!FClosed)
         tmrMain->start();
 }
 
-void TfrmMain::ReportStreamNews()
+void TfrmMain::ReportStreamNews(bool LookAtFiles)
 {
     std::vector<std::string> reports;
     std::vector<int> reloads;
@@ -231,9 +231,9 @@ void TfrmMain::ReportStreamNews()
             reports.push_back(FormatText(
                 rsRecordsLeftUnread, {controller->FileName(), controller->GetFrameCount(), unread}));
         }
-        // Another analysis is loaded once its header can be read; until then the old one stays, without
-        // pictures (none of the new analysis may show beside it).
-        if (controller->Condition() == TStreamCondition::AnotherAnalysis &&
+        // Another analysis is loaded once its header can be read, looked at with the set's files; until
+        // then the old one stays, without pictures (none of the new analysis may show beside it).
+        if (LookAtFiles && controller->Condition() == TStreamCondition::AnotherAnalysis &&
             ResultsHeaderReadable(controller->FileName()))
             reloads.push_back(i);
     }

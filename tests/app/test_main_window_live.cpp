@@ -621,6 +621,8 @@ TEST_F(MainWindowLive, RestartedAnalysisIsLoadedAgainFromItsStart)
 
     Write("live.vxr", analysis(150, 46001.5, 5));
     Ticks(4);
+    Now += 1s; // the next look at the set's files
+    Ticks(4);
     TZebController* reloaded = Window->Controller(0);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->State(), zebsAnalysing);
