@@ -21,9 +21,8 @@
 
 // The state of an opened set, as the views show it.
 enum TZebState : uint8_t {
-    zebsIdle = 0, // nothing loaded yet
-    zebsViewing =
-        1, // the results shown are all the files hold (complete, or partial when the writer stopped)
+    zebsIdle = 0,      // nothing loaded yet
+    zebsViewing = 1,   // all the files hold is shown (partial results when the writer stopped short)
     zebsAnalysing = 2, // the results file is still being written
     zebsError = 3,     // the file is marked for deletion, or now holds another analysis
 };
@@ -35,8 +34,8 @@ enum TZebState : uint8_t {
 //                                  expected total
 //   Following -> WriterStopped     the busy bit is set, but the writer, short of its total, has been
 //                                  quiet for WriterStopSeconds and longer than twice any pause before
-//   Finished, WriterStopped -> Following   the results file grew, its busy bit is set, or its expected
-//                                  total changed
+//   Finished, WriterStopped -> Following   the results file grew, its busy bit was set again, it was
+//                                  written to with its busy bit still set, or its expected total changed
 //   any -> MarkedForDeletion       the writer marked the file for deletion
 //   any -> AnotherAnalysis         the files now hold another analysis
 // When following ends, every whole record the file holds is taken (the last one too) and the records

@@ -10,6 +10,7 @@
 #include "tests/support/ResultsFileWriter.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/views/ViewTestSupport.h"
+#include "views/ZebFrameSequenceDisplay.h"
 
 #include <QTabBar>
 #include <QTimer>
@@ -33,6 +34,22 @@ inline TFixtureResultsFile FixtureSet(uint32_t frames, const std::string& tabTit
     file.Header.AnalysisName = "Broadcast";
     file.Records = NumberedFixtureRecords(0, frames);
     return file;
+}
+
+// The window's view as it paints now.
+inline QImage RenderView(QWidget& view)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+    return image;
+}
+
+// The middle of `frame`'s thumbnail in the strip `image` (of the strip `strip`, its cursor on `current`).
+inline TColour ThumbnailMiddle(const QImage& image, const QWidget& strip, int32_t current, uint32_t frame)
+{
+    const TZebStripLayout layout = TZebStripLayout::Of(strip.width(), 72, current);
+    const int cell = int(int64_t(frame) - layout.FrameOfCell(0));
+    return PixelAt(image, layout.CellX(cell) + 10 + 29, 21 + 23);
 }
 
 class TMainWindowTest : public TQtApplicationUser {

@@ -250,26 +250,6 @@ TEST_F(MainWindowLive, ASetShortOfItsTotalShowsNoPassingLight)
     EXPECT_EQ(SummaryVerdict().Text, "CAUTION (PARTIAL RESULTS)");
 }
 
-// The box telling of a damaged set comes once the light shows what was read of it: not the PASS of the
-// set shown before.
-TEST_F(MainWindowLive, TheDamageBoxComesBesideTheLightOfWhatWasRead)
-{
-    Window->LoadResultsIntoTab(Write("pass.vxr", FixtureSet(20)), 0);
-    Now += 501ms;
-    Tick();
-    ASSERT_EQ(Window->TrafficLight(), TTrafficLight::Pass);
-    TFixtureResultsFile damaged = FixtureSet(300);
-    damaged.Records[120].FrameNumber = 3;
-    std::vector<TTrafficLight> lightsBesideBoxes;
-    Prompter->OnBox = [&](const TFakePrompter::TBox&) {
-        lightsBesideBoxes.push_back(Window->TrafficLight());
-    };
-    Window->LoadResultsIntoTab(Write("damaged.vxr", damaged), 0);
-    Tick();
-    EXPECT_EQ(lightsBesideBoxes, std::vector<TTrafficLight>{TTrafficLight::None});
-    EXPECT_TRUE(QApplication::windowIcon().isNull());
-}
-
 // A writer that misnumbers record 100 and goes on writing: the reading stands at the damage, but the
 // file still changes (appended to, or written into its reserve), so the set is followed for as long as
 // it is written. Once the writer has finished, the damage is told as for a finished set.
@@ -376,10 +356,7 @@ TEST_F(MainWindowLive, PicturesReadWhileTheSetGrewAreReadAgainAtTheEnd)
 {
     constexpr int Size = 8;
     const auto colourOf = [](uint32_t frame) { return MakeColour(uint8_t(20 + 10 * frame), 200, 100); };
-    TFixturePictureFile pictures;
-    pictures.Width = pictures.Height = Size;
-    for (uint32_t frame = 0; frame < 12; ++frame)
-        pictures.Entries.push_back(FixtureEntry(pfBGR24, FixtureSolidPicture(colourOf(frame), Size, Size)));
+    const TFixturePictureFile pictures = FixtureSolidPictures(12, Size, colourOf);
     const std::vector<uint8_t> complete = pictures.Bytes();
     const std::vector<uint64_t> positions = pictures.EntryPositions();
     // Written so far: the entries before frame 9, and frame 9's magic, descriptor and first two rows.
@@ -401,29 +378,22 @@ TEST_F(MainWindowLive, PicturesReadWhileTheSetGrewAreReadAgainAtTheEnd)
 
     auto& strip = *Window->findChild<TZebFrameSequenceDisplay*>("FFrameSequence");
     auto& large = *Window->findChild<TZebLargeImageDisplay*>("FLargeImage");
-    const auto render = [](QWidget& view) {
-        QImage image(view.size(), QImage::Format_RGB32);
-        view.render(&image);
-        return image;
-    };
     // The middle of frame's thumbnail in the strip, and of the large picture.
     const auto thumbnailMiddle = [&](const QImage& image, uint32_t frame) {
-        const TZebStripLayout layout = TZebStripLayout::Of(strip.width(), 72, live->GetCurrentFrame());
-        const int cell = int(int64_t(frame) - layout.FrameOfCell(0));
-        return PixelAt(image, layout.CellX(cell) + 10 + 29, 21 + 23);
+        return ThumbnailMiddle(image, strip, live->GetCurrentFrame(), frame);
     };
     const auto largeMiddle = [&] {
-        const QImage image = render(large);
+        const QImage image = RenderView(large);
         return PixelAt(image, image.width() / 2, image.height() / 2);
     };
-    const QImage growing = render(strip);
+    const QImage growing = RenderView(strip);
     EXPECT_EQ(thumbnailMiddle(growing, 8), colourOf(8));
     EXPECT_EQ(thumbnailMiddle(growing, 9), clBlack); // the rows not written yet
     EXPECT_EQ(largeMiddle(), clBlack);
 
     // Frame 10's picture, missing when first shown, is shown once it is written: a missing picture of a
     // growing set is asked for again.
-    const auto largeCorner = [&] { return PixelAt(render(large), 2, 2); };
+    const auto largeCorner = [&] { return PixelAt(RenderView(large), 2, 2); };
     live->SetCurrentFrame(10);
     Window->UpdateDisplay();
     EXPECT_EQ(largeCorner(), clBlack);
@@ -442,7 +412,7 @@ TEST_F(MainWindowLive, PicturesReadWhileTheSetGrewAreReadAgainAtTheEnd)
     Ticks(4);
     ASSERT_EQ(live->State(), zebsViewing);
     ASSERT_EQ(live->GetCurrentFrame(), 9);
-    const QImage finished = render(strip);
+    const QImage finished = RenderView(strip);
     for (uint32_t frame : {8u, 9u, 10u, 11u})
         EXPECT_EQ(thumbnailMiddle(finished, frame), colourOf(frame)) << frame;
     EXPECT_EQ(largeMiddle(), colourOf(9));
@@ -737,7 +707,15 @@ TEST_F(MainWindowLive, DamagedSetShowsALightOnlyForAFailOfWhatWasRead)
         file.Records[60].Luminance = 4; // a CAUTION before the damage
         for (uint32_t frame = c.FailAt; frame < c.FailAt + 4; ++frame)
             file.Records[frame].Luminance = 6;
+        // The box telling of the damage comes beside the light of what was read, not the PASS before.
+        std::vector<TTrafficLight> lightsBesideBoxes;
+        Prompter->OnBox = [&](const TFakePrompter::TBox&) {
+            lightsBesideBoxes.push_back(Window->TrafficLight());
+        };
         Window->LoadResultsIntoTab(Write("damaged.vxr", file), 0);
+        Tick();
+        EXPECT_EQ(lightsBesideBoxes, std::vector<TTrafficLight>{c.Light});
+        Prompter->OnBox = nullptr;
         Now += 501ms;
         Tick();
         EXPECT_EQ(Window->TrafficLight(), c.Light);

@@ -354,10 +354,7 @@ TEST_F(WriterScenario, PicturesThatAppearLateAreShown)
 {
     constexpr int Size = 8;
     const auto colourOf = [](uint32_t frame) { return MakeColour(uint8_t(10 + 2 * frame), 200, 100); };
-    TFixturePictureFile pictures;
-    pictures.Width = pictures.Height = Size;
-    for (uint32_t frame = 0; frame < 100; ++frame)
-        pictures.Entries.push_back(FixtureEntry(pfBGR24, FixtureSolidPicture(colourOf(frame), Size, Size)));
+    const TFixturePictureFile pictures = FixtureSolidPictures(100, Size, colourOf);
     const std::vector<uint8_t> complete = pictures.Bytes();
     const std::vector<uint64_t> positions = pictures.EntryPositions();
     TFixtureResultsFile results = Analysis(100, 100, Busy);
@@ -372,12 +369,8 @@ TEST_F(WriterScenario, PicturesThatAppearLateAreShown)
 
     auto& strip = *Window->findChild<TZebFrameSequenceDisplay*>("FFrameSequence");
     const auto thumbnailMiddle = [&](uint32_t frame) {
-        QImage image(strip.size(), QImage::Format_RGB32);
-        strip.render(&image);
-        const TZebStripLayout layout =
-            TZebStripLayout::Of(strip.width(), 72, Window->CurrentController()->GetCurrentFrame());
-        const int cell = int(int64_t(frame) - layout.FrameOfCell(0));
-        return PixelAt(image, layout.CellX(cell) + 10 + 29, 21 + 23);
+        return ThumbnailMiddle(
+            RenderView(strip), strip, Window->CurrentController()->GetCurrentFrame(), frame);
     };
     EXPECT_NE(thumbnailMiddle(55), colourOf(55)); // no pictures file yet
 

@@ -84,3 +84,14 @@ std::vector<uint8_t> FixtureSolidPicture(TColour colour, int width, int height)
         bytes.insert(bytes.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
     return bytes;
 }
+
+TFixturePictureFile FixtureSolidPictures(
+    uint32_t count, int size, const std::function<TColour(uint32_t)>& colourOf)
+{
+    TFixturePictureFile pictures;
+    pictures.Width = pictures.Height = uint16_t(size);
+    for (uint32_t frame = 0; frame < count; ++frame)
+        pictures.Entries.push_back(
+            FixtureEntry(1 /* blue, green, red */, FixtureSolidPicture(colourOf(frame), size, size)));
+    return pictures;
+}

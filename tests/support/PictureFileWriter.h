@@ -3,6 +3,7 @@
 // header, then the entries in the order given, each magic, descriptor and data exactly as the test
 // gives them (raw, zlib or JPEG bytes, or deliberately broken ones). Shares no code with the reader.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,6 @@ TFixtureEntry FixtureEntry(
 std::vector<uint8_t> FixtureZlib(const std::vector<uint8_t>& raw);
 // The raw bytes of a picture of one colour, three bytes a pixel in the order blue, green, red.
 std::vector<uint8_t> FixtureSolidPicture(TColour colour, int width, int height);
+// A pictures file of `count` raw pictures of `size` x `size` pixels, that of frame i all colourOf(i).
+TFixturePictureFile FixtureSolidPictures(
+    uint32_t count, int size, const std::function<TColour(uint32_t)>& colourOf);
