@@ -388,6 +388,27 @@ TEST_F(WriterScenario, PicturesThatAppearLateAreShown)
     EXPECT_EQ(thumbnailMiddle(55), colourOf(55));
 }
 
+// While a dialog that borrows the set's controllers is open (its own event loop runs the main timer),
+// the sets are left alone: another analysis put at the set's name is loaded once the dialog is closed.
+TEST_F(WriterScenario, ADialogOpenOnTheSetHoldsOffItsReload)
+{
+    StartAndOpen(120, 120, 0);
+    const TZebController* shown = Window->Controller(0);
+    Prompter->OnDialog = [&](QDialog&) {
+        Analysis(300, 300, 0, 46001.5).WriteTo(Path + ".part");
+        std::filesystem::rename(Path + ".part", Path);
+        Pass(3s);
+        EXPECT_EQ(Window->Controller(0), shown);
+        EXPECT_TRUE(Prompter->Boxes.empty());
+        return 0;
+    };
+    Window->MenuItem("mitmClipInformation")->trigger();
+    Prompter->OnDialog = nullptr;
+    Pass(1s);
+    EXPECT_EQ(Window->Controller(0)->GetFrameCount(), 300);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{AnotherAnalysisBox});
+}
+
 // Three streams, one of which stops short while the others are written on, and one whose file
 // appears only after the set was opened: each is shown as its files hold it, the stopped one alone
 // is told, and the set's verdict weighs them all.
