@@ -5,7 +5,8 @@
 //   live monitoring is over five million frames), and a held frame costs at most 64 bytes of memory
 //   (counter BytesPerFrame: the growth of the resident set over the records held).
 //   Growing file: a call finding nothing new costs one size query; k new records cost O(k), also when
-//   the writer has preallocated zeros after them.
+//   the writer has preallocated zeros after them. Reading every record taken again, as following ends,
+//   costs no more than reading them the first time.
 #include "results/files/ZebFileSource.h"
 
 #include "tests/support/ResultsFileWriter.h"
@@ -122,6 +123,23 @@ void BM_ReadFramesNothingNew(benchmark::State& state)
         source.ReadFrames();
 }
 BENCHMARK(BM_ReadFramesNothingNew)->Arg(1000)->Arg(MillionRecords);
+
+// The records taken are read again once, when the writer has finished (it may have rewritten their
+// timecodes): the pause at the end of following a set of state.range(0) records.
+void BM_RereadTakenRecords(benchmark::State& state)
+{
+    const std::string& path = ResultsFile(uint32_t(state.range(0)));
+    TResults results;
+    TzebFileSource source(path, &results);
+    source.Open();
+    source.ReadFrames();
+    for (auto _ : state)
+        source.RereadTakenRecords();
+    if (source.ResultsFileReplaced())
+        state.SkipWithError("the records read again differ");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RereadTakenRecords)->Arg(MillionRecords)->Arg(TenMillionRecords)->Unit(benchmark::kMillisecond);
 
 // The analyser preallocates a mebibyte of zeros after the last record it wrote: the reader holds that
 // record back (its successor reads as zeros) and must not read the whole zero tail on each call.
