@@ -50,6 +50,19 @@ const std::string& ResultsFile(uint32_t records)
     return it->second;
 }
 
+// A reader that has opened the results file at Path and taken every record it could.
+struct TReadSet {
+    TResults Results; // the reader borrows it, so it is declared first and goes last
+    TzebFileSource Source;
+
+    explicit TReadSet(const std::string& Path)
+        : Source(Path, &Results)
+    {
+        Source.Open();
+        Source.ReadFrames();
+    }
+};
+
 constexpr uint32_t MillionRecords = 1000000;
 constexpr uint32_t TenMillionRecords = 10000000;
 
@@ -115,10 +128,8 @@ BENCHMARK(BM_SingleRead)->Unit(benchmark::kMillisecond);
 void BM_ReadFramesNothingNew(benchmark::State& state)
 {
     const std::string& path = ResultsFile(uint32_t(state.range(0)));
-    TResults results;
-    TzebFileSource source(path, &results);
-    source.Open();
-    source.ReadFrames();
+    TReadSet set(path);
+    TzebFileSource& source = set.Source;
     for (auto _ : state)
         source.ReadFrames();
 }
@@ -129,10 +140,8 @@ BENCHMARK(BM_ReadFramesNothingNew)->Arg(1000)->Arg(MillionRecords);
 void BM_RereadTakenRecords(benchmark::State& state)
 {
     const std::string& path = ResultsFile(uint32_t(state.range(0)));
-    TResults results;
-    TzebFileSource source(path, &results);
-    source.Open();
-    source.ReadFrames();
+    TReadSet set(path);
+    TzebFileSource& source = set.Source;
     for (auto _ : state)
         source.RereadTakenRecords();
     if (source.ResultsFileReplaced())
@@ -147,13 +156,13 @@ void BM_ReadFramesHeldBackByZeroTail(benchmark::State& state)
 {
     TTempDirectory dir;
     const std::string path = dir.File("preallocated.vxr");
-    WriteFixtureBytes(path, FixtureHeaderBytes(TFixtureHeader{}));
+    TFixtureHeader busy;
+    busy.StatusWord = ResultsStatusFlag::BusyWriting; // a writer that preallocates is still writing
+    WriteFixtureBytes(path, FixtureHeaderBytes(busy));
     AppendFixtureBytes(path, RecordBytes(0, 1000));
     AppendFixtureBytes(path, std::vector<uint8_t>(1 << 20, 0));
-    TResults results;
-    TzebFileSource source(path, &results);
-    source.Open();
-    source.ReadFrames();
+    TReadSet set(path);
+    TzebFileSource& source = set.Source;
     for (auto _ : state)
         source.ReadFrames();
     if (source.FrameCount() != 999)
@@ -170,10 +179,8 @@ void BM_ReadFramesAfterGrowth(benchmark::State& state)
     const uint32_t step = uint32_t(state.range(1));
     WriteFixtureBytes(path, FixtureHeaderBytes(TFixtureHeader{}));
     AppendFixtureBytes(path, RecordBytes(0, initial));
-    TResults results;
-    TzebFileSource source(path, &results);
-    source.Open();
-    source.ReadFrames();
+    TReadSet set(path);
+    TzebFileSource& source = set.Source;
     uint32_t written = initial;
     for (auto _ : state) {
         state.PauseTiming();
